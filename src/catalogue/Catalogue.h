@@ -1,0 +1,121 @@
+#pragma once
+
+#include "AssetPath.h"
+#include "ScreenId.h"
+
+#include <QColor>
+#include <QString>
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace liedolo {
+
+// "1" to "10": the key of a song within its page pair, always compared as text.
+using SongNumber = QString;
+// The code by which the search screen opens a list page ("1".."9", "17".."20").
+using PageCode = QString;
+
+// A rectangle on the design canvas in twips (15 twips = 1 pixel at 96 dpi).
+struct TwipRect {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const TwipRect &) const = default;
+};
+
+// Parses the "&H00BBGGRR&" colour form of the screen definitions.
+QColor parseColour(const QString &text);
+
+// The buttons a player page can carry in its column of four places.
+enum class PlayerButton {
+    Gewoon,   // "luisteren gewoon"  -> NormalTune
+    Extra,    // "luisteren extra"   -> ExtraTune
+    Gezongen, // "het lied gezongen" -> SungVersion
+    Noten,    // "het notenblad" / "de liedjestekst" (one place for both)
+};
+std::optional<AssetKind> soundKindOf(PlayerButton button);
+
+struct SongEntry {
+    SongNumber number;  // written to txtLied
+    int row = 0;        // 1 (top) .. 10
+    QString label;      // "lbl01".."lbl10"
+    QString caption;    // list caption, begins with "*** "
+    QString colour;     // "&H00BBGGRR&"
+    int width = 0;      // title label width in twips
+    QString title;      // player page title; empty where the song has none
+    QString stem;       // key of the song's content (lyrics); empty where none
+    std::map<AssetKind, AssetFile> files;
+    bool playsInPlace = false; // kind voor kind page 2, songs 9 and 10
+
+    std::optional<AssetFile> file(AssetKind kind) const;
+    bool has(AssetKind kind) const { return files.count(kind) != 0; }
+    // Lyrics text with CR LF line ends; empty when the song has none.
+    QString lyrics() const;
+};
+
+// How a player page lays out its buttons, prompt and picture.
+struct PlayerLayout {
+    std::array<std::optional<PlayerButton>, 4> places; // tops 5040, 5760, 6480, 7200
+    std::optional<int> promptTop;                      // none: no prompt label
+    TwipRect picture{360, 1320, 3015, 2985};
+    bool sheetMusic = false;
+    bool playsOnOpen = false; // kind voor kind player pages
+
+    bool has(PlayerButton button) const;
+    static int placeTop(int place) { return 5040 + 720 * place; } // place 0..3
+};
+
+struct LastButton {
+    QString caption;          // "&Verder" or "&Sluiten"
+    ScreenId target;
+    bool targetShared = false; // frm2Graad -> shared frm2Graad2
+};
+
+struct CataloguePage {
+    ScreenId listPage;
+    std::optional<ScreenId> playerPage;
+    PageCode code;                 // empty: none
+    AssetFile decoration;          // in Beeld3; the stored name may end in a blank
+    TwipRect decorationBox;
+    int promptWidth = 9255;
+    LastButton last;
+    QString infoCode;              // empty: no " INFO &LIEDOLO" button
+    bool musicToggle = false;      // "&MUZIEK AAN/UIT"
+    bool playerReturnsToShared = false; // player "&Sluiten" shows the shared list page
+    PlayerLayout player;
+    std::vector<SongEntry> entries; // in row order
+
+    const SongEntry *entry(const SongNumber &number) const;
+};
+
+struct CatalogueSection {
+    int number = 0;         // 1..4 as the catalogue numbers them
+    QString menuCaption;    // "4 tot 10 jaar", ...
+    std::vector<CataloguePage> pages;
+};
+
+class SongCatalogue {
+public:
+    static const SongCatalogue &instance();
+
+    const std::vector<CatalogueSection> &sections() const { return m_sections; }
+    const CataloguePage *pageByScreen(ScreenId id) const; // list or player page
+    const CataloguePage *pageByCode(const PageCode &code) const;
+    const SongEntry *entry(const CataloguePage &page, const SongNumber &number) const;
+    std::optional<AssetFile> file(const SongEntry &entry, AssetKind kind) const;
+    QString assetPath(AssetKind kind, const AssetFile &file) const;
+
+    // The background music file and the pictures every screen set carries.
+    static AssetFile backgroundMusic() { return {"Geluid", "lovemedo.mid"}; }
+    static AssetFile startPicture() { return {"Beeld3", "zingen.gif"}; }
+
+    explicit SongCatalogue(std::vector<CatalogueSection> sections);
+
+private:
+    std::vector<CatalogueSection> m_sections;
+};
+
+// The fixed content tables; defined in CatalogueData.cpp.
+std::vector<CatalogueSection> buildCatalogueSections();
+
+} // namespace liedolo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Player.h"
+
+#include <QString>
+#include <memory>
+
+namespace liedolo {
+
+// Mixes every player it created into one output. A live engine runs its own
+// audio thread writing to the sound server (or, without one, to a silent
+// output paced by the clock); an offline engine renders only when asked, with
+// a fixed block size, so its output is deterministic.
+class AudioEngine {
+public:
+    static constexpr int sampleRate = 48000;
+    static constexpr int channels = 2;
+    static constexpr int playCount = 10;     // passes per play
+    static constexpr double levelDb = -2.0;  // every player's volume
+
+    // Starts loading the soundfont on a thread of its own and returns at once.
+    static std::unique_ptr<AudioEngine> createLive(const QString &soundfontPath);
+    static std::unique_ptr<AudioEngine> createOffline(const QString &soundfontPath, int blockFrames = 480);
+
+    virtual ~AudioEngine() = default;
+
+    // A player that plays MIDI (.mid) and MP3 (.mp3) files.
+    virtual std::unique_ptr<Player> createPlayer() = 0;
+
+    // Offline engines only: renders 'frames' interleaved stereo frames.
+    virtual void render(float *interleaved, int frames) = 0;
+
+    // Blocks until the soundfont is loaded (or failed); for benchmarks and tests.
+    virtual bool waitUntilReady() = 0;
+
+    // Path of the first General MIDI soundfont found on this system.
+    static QString defaultSoundfont();
+};
+
+} // namespace liedolo
