@@ -3,6 +3,7 @@
 #include "Player.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace liedolo {
@@ -32,6 +33,11 @@ public:
 
     // Blocks until the soundfont is loaded (or failed); for benchmarks and tests.
     virtual bool waitUntilReady() = 0;
+
+    // Called on the audio thread with every block a live engine has mixed,
+    // before it goes to the output; for measurements. Must return quickly.
+    using BlockObserver = std::function<void(const float *interleaved, int frames)>;
+    virtual void setBlockObserver(BlockObserver observer) { (void)observer; }
 
     // Path of the first General MIDI soundfont found on this system.
     static QString defaultSoundfont();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Screen.h"
+
+#include <map>
+
+namespace liedolo {
+
+// Shows one song of its page pair (title, lyrics, picture, sheet music) and
+// plays the versions the song has.
+class PlayerPage : public Screen {
+    Q_OBJECT
+public:
+    PlayerPage(ScreenId id, Navigator &navigator);
+    void load() override;
+
+    const SongEntry *song() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void addPlaceButtons();
+    void applyAvailability();
+    void playVersion(AssetKind kind);
+    void showSheetMusic(bool sheet);
+    void leave();
+
+    const CataloguePage &m_page;
+    QString m_txtLied;
+    TextLabel *m_lblTitel;
+    PictureBox *m_imgPrent;
+    ReadingBox *m_txtTekst;
+    ScrollingPicture *m_imgNoten = nullptr;
+    Button *m_cmdNoten = nullptr;
+    Button *m_cmdTekst = nullptr;
+    std::map<AssetKind, Button *> m_soundButtons;
+};
+
+} // namespace liedolo

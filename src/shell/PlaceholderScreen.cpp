@@ -1,0 +1,66 @@
+#include "PlaceholderScreen.h"
+
+#include "Muziek.h"
+#include "Navigator.h"
+#include "StartScreen.h"
+
+namespace liedolo {
+
+std::optional<ScreenId> infoReturnTarget(const QString &code)
+{
+    static const std::pair<const char *, ScreenId> targets[] = {
+        {"1", ScreenId::frmStart}, {"3", ScreenId::frm1Graad}, {"4", ScreenId::frm2Graad},
+        {"5", ScreenId::frmDeuntje1}, {"9", ScreenId::frmKinderen},
+    };
+    for (const auto &[text, target] : targets)
+        if (code == QLatin1String(text))
+            return target;
+    return std::nullopt;
+}
+
+PlaceholderScreen::PlaceholderScreen(ScreenId id, Navigator &navigator) : Screen(id, navigator)
+{
+    addHeader();
+    addLabel(QStringLiteral("lblNogNiet"), QStringLiteral("Dit deel van Liedolo is nog in de maak. Kom snel eens terug !"),
+             QStringLiteral("&H00C00000&"), {360, 1320, 10815, 1215}, 18);
+    const bool accept = id == ScreenId::frmGebruik;
+    auto *button = addButton(QStringLiteral("cmdEinde"),
+                             accept ? QStringLiteral("Ik heb de overeenkomst gelezen en ga &akkoord")
+                                    : QStringLiteral("&Sluiten"),
+                             QString(), accept ? TwipRect{3360, 7440, 5415, 615} : TwipRect{5400, 7440, 1455, 615},
+                             15.75, false);
+    connect(button, &QPushButton::clicked, this, &PlaceholderScreen::leave);
+}
+
+void PlaceholderScreen::leave()
+{
+    RunState &state = start().runState();
+    switch (id()) {
+    case ScreenId::frmInfo:
+        if (auto target = infoReturnTarget(state.txtInfo))
+            nav().returnTo(this, *target);
+        return;
+    case ScreenId::frmHelp:
+        if (state.txtHelp == QLatin1String("1"))
+            nav().returnTo(this, ScreenId::frmLijst1);
+        return;
+    case ScreenId::frmGebruik:
+        nav().move(this, nav().shared(ScreenId::frmStart), Fate::Close);
+        return;
+    case ScreenId::frm4Luister:
+    case ScreenId::frm4Luister2:
+        start().mediaPlayer2().stop();
+        nav().move(this, nav().shared(id() == ScreenId::frm4Luister ? ScreenId::frmKinderen : ScreenId::frmKinderen2),
+                   Fate::Close);
+        ToggleBackgroundMusic(start().mediaPlayer1());
+        return;
+    default: {
+        const bool tunes = id() >= ScreenId::frmDeuntje1 && id() <= ScreenId::frmDeuntje4;
+        nav().move(this, nav().newCopy(ScreenId::frmMenu), Fate::Close);
+        if (tunes)
+            ToggleBackgroundMusic(start().mediaPlayer1());
+    }
+    }
+}
+
+} // namespace liedolo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "DesignCanvas.h"
+#include "ScreenId.h"
+#include "Widgets.h"
+
+namespace liedolo {
+
+class Navigator;
+class StartScreen;
+
+// The maximised screens share the caption and the green background.
+inline const QString screenCaption = QStringLiteral("LIEDOLO   1");
+inline const QString screenBackground = QStringLiteral("&H00C0FFC0&");
+inline const QString headerCaption = QStringLiteral("Liedolo : veel noten op je zang.");
+
+class Screen : public DesignCanvas {
+    Q_OBJECT
+public:
+    Screen(ScreenId id, Navigator &navigator, QColor background = parseColour(screenBackground),
+           QSize designTwips = pageDesign);
+    ScreenId id() const { return m_id; }
+    Navigator &nav() const { return m_navigator; }
+    StartScreen &start() const; // keeper of the run state and the players
+
+    // The load steps; the navigator runs them once per build, before the
+    // screen is first shown.
+    virtual void load() {}
+    virtual QString caption() const { return screenCaption; }
+
+protected:
+    // Element builders: colours in the "&H00BBGGRR&" form, places in twips.
+    TextLabel *addLabel(const QString &name, const QString &caption, const QString &colour, const TwipRect &rect,
+                        double points, bool bold = true);
+    Button *addButton(const QString &name, const QString &caption, const QString &colour, const TwipRect &rect,
+                      double points, bool bold = true);
+    PictureBox *addPicture(const QString &name, const TwipRect &rect);
+    // The blue header every maximised screen carries.
+    TextLabel *addHeader(int width = 10815);
+    // Loads a picture from a file of the asset tree into a box (general
+    // error report when it cannot be read).
+    void loadPicture(PictureBox *box, AssetKind kind, const AssetFile &file);
+
+private:
+    ScreenId m_id;
+    Navigator &m_navigator;
+};
+
+} // namespace liedolo

@@ -1,0 +1,149 @@
+#include "Widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace liedolo {
+
+QString withoutAccessMark(const QString &caption)
+{
+    QString plain;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) {
+            ++i; // "&&" stands for one "&"; "&x" marks x as the access key
+        }
+        plain += caption[i];
+    }
+    return plain;
+}
+
+namespace {
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+} // namespace
+
+TextLabel::TextLabel(const QString &name, const QString &caption, const QColor &colour, QWidget *parent)
+    : QLabel(caption, parent)
+{
+    setObjectName(name);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setAccessibleName(caption.trimmed());
+    if (colour.isValid())
+        setTextColour(this, colour);
+}
+
+void TextLabel::setClickable(bool clickable)
+{
+    m_clickable = clickable;
+    setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TextLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (m_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+Button::Button(const QString &name, const QString &caption, const QColor &colour, QWidget *parent)
+    : QPushButton(caption, parent)
+{
+    setObjectName(name);
+    setAccessibleName(withoutAccessMark(caption).trimmed());
+    if (colour.isValid()) {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Button, colour);
+        setPalette(palette);
+    }
+}
+
+PictureBox::PictureBox(const QString &name, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(name);
+    setAccessibleName(name);
+}
+
+void PictureBox::setImage(const QImage &image)
+{
+    m_image = image;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (!m_image.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), m_image);
+    }
+    if (m_border) {
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+ScrollingPicture::ScrollingPicture(const QString &name, QWidget *parent)
+    : QScrollArea(parent), m_picture(new PictureBox(name + QStringLiteral("Picture")))
+{
+    setObjectName(name);
+    setAccessibleName(name);
+    setFrameShape(QFrame::NoFrame);
+    setWidget(m_picture);
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    viewport()->setAutoFillBackground(false);
+}
+
+void ScrollingPicture::setImage(const QImage &image)
+{
+    m_picture->setImage(image);
+    resizePicture();
+}
+
+void ScrollingPicture::setScale(double scale)
+{
+    m_scale = scale;
+    resizePicture();
+}
+
+void ScrollingPicture::resizePicture()
+{
+    // Sheet music is drawn at twice its display size; its own size is half.
+    const QImage &image = m_picture->image();
+    const double ownWidth = image.width() / std::max(1.0, image.devicePixelRatio());
+    const double ownHeight = image.height() / std::max(1.0, image.devicePixelRatio());
+    m_picture->resize(int(ownWidth * m_scale), int(ownHeight * m_scale));
+}
+
+TextBox::TextBox(const QString &name, const QColor &text, const QColor &background, QWidget *parent)
+    : QLineEdit(parent)
+{
+    setObjectName(name);
+    setAccessibleName(name);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, background);
+    setPalette(palette);
+}
+
+ReadingBox::ReadingBox(const QString &name, const QColor &background, QWidget *parent) : QPlainTextEdit(parent)
+{
+    setObjectName(name);
+    setAccessibleName(name);
+    setReadOnly(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, background);
+    setPalette(palette);
+}
+
+} // namespace liedolo

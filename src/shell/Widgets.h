@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace liedolo {
+
+// Caption without the access-key mark, as screen readers should say it.
+QString withoutAccessMark(const QString &caption);
+
+// A label that wraps its caption at word boundaries and can be clicked.
+class TextLabel : public QLabel {
+    Q_OBJECT
+public:
+    TextLabel(const QString &name, const QString &caption, const QColor &colour, QWidget *parent = nullptr);
+    void setClickable(bool clickable);
+signals:
+    void clicked();
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+private:
+    bool m_clickable = false;
+};
+
+// A button with an access key from its "&" caption; coloured when given a colour.
+class Button : public QPushButton {
+    Q_OBJECT
+public:
+    Button(const QString &name, const QString &caption, const QColor &colour = QColor(), QWidget *parent = nullptr);
+};
+
+// A picture stretched to its box, drawn smoothly so large screens stay sharp.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(const QString &name, QWidget *parent = nullptr);
+    void setImage(const QImage &image);
+    const QImage &image() const { return m_image; }
+    void setBorder(bool border) { m_border = border; update(); }
+protected:
+    void paintEvent(QPaintEvent *event) override;
+private:
+    QImage m_image;
+    bool m_border = false;
+};
+
+// Picture shown at its own size (scaled with the page) that scrolls where it
+// is larger than its area.
+class ScrollingPicture : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit ScrollingPicture(const QString &name, QWidget *parent = nullptr);
+    void setImage(const QImage &image);
+    void setScale(double scale);
+    const QImage &image() const { return m_picture->image(); }
+private:
+    void resizePicture();
+    PictureBox *m_picture;
+    double m_scale = 1.0;
+};
+
+// Single-line text box with a length limit.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    TextBox(const QString &name, const QColor &text, const QColor &background, QWidget *parent = nullptr);
+};
+
+// Multi-line read-only text with a vertical scroll bar.
+class ReadingBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    ReadingBox(const QString &name, const QColor &background, QWidget *parent = nullptr);
+};
+
+} // namespace liedolo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <memory>
+
+namespace liedolo {
+
+// Where the live engine's audio thread writes its blocks. write() blocks until
+// the block is taken, which is what paces the audio thread.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // False when the output broke down; 'error' then says why.
+    virtual bool write(const float *interleaved, int frames, QString *error) = 0;
+
+    // The sound server, stereo float at 'rate', with 'bufferMs' of buffering.
+    // Returns null with the reason in 'error' where there is no server or device.
+    static std::unique_ptr<AudioOutput> openSoundServer(int rate, int bufferMs, QString *error);
+    // Discards the sound but takes it at the pace of a real device, so that
+    // playing still takes as long as with one.
+    static std::unique_ptr<AudioOutput> openSilent(int rate);
+};
+
+} // namespace liedolo

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "AudioEngine.h"
+
+#include <QStringList>
+#include <vector>
+
+namespace liedolo::testing {
+
+// A player that records what the screens ask of it and answers play states
+// the way a real player would once its file is open.
+class RecordingPlayer : public Player {
+public:
+    void setFileName(const QString &path) override
+    {
+        file = path;
+        calls << QStringLiteral("file ") + path;
+    }
+    void play() override
+    {
+        state = Playing;
+        calls << QStringLiteral("play");
+    }
+    void stop() override
+    {
+        state = Stopped;
+        calls << QStringLiteral("stop");
+    }
+    int playState() const override { return state; }
+
+    int state = Stopped;
+    QString file;
+    QStringList calls;
+};
+
+// Hands out recording players; the first two are the start screen's.
+class RecordingEngine : public AudioEngine {
+public:
+    std::unique_ptr<Player> createPlayer() override
+    {
+        auto player = std::make_unique<RecordingPlayer>();
+        players.push_back(player.get());
+        return player;
+    }
+    void render(float *, int) override {}
+    bool waitUntilReady() override { return true; }
+
+    RecordingPlayer &background() { return *players.at(players.size() - 2); }
+    RecordingPlayer &songs() { return *players.at(players.size() - 1); }
+    std::vector<RecordingPlayer *> players;
+};
+
+} // namespace liedolo::testing

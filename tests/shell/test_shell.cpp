@@ -1,0 +1,225 @@
+// Start-up, the start screen, goodbye, the screen switch and the background
+// music toggle, driven through the real screens on recording players.
+#include "Fixture.h"
+#include "GoodbyeScreen.h"
+#include "Muziek.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+
+using namespace liedolo;
+using namespace liedolo::testing;
+
+namespace {
+
+void typeName(ProgramRun &run, const QString &name)
+{
+    auto *box = run.current()->findChild<QLineEdit *>("txtNaam");
+    ASSERT_NE(box, nullptr);
+    box.clear();
+    QTest::keyClicks(box, name);
+}
+
+GoodbyeScreen *stopAnswering(ProgramRun &run, MessageBoxAnswerer &answerer)
+{
+    run.press("cmdEinde");
+    answerer.stop();
+    return qobject_cast<GoodbyeScreen *>(run.current());
+}
+
+} // namespace
+
+TEST(StartUp, IntroGivesWayToStartScreenAfterThreeSeconds)
+{
+    AssetTree tree;
+    ProgramRun run;
+    QElapsedTimer clock;
+    clock.start();
+    beginRun(run.nav);
+    ASSERT_EQ(run.currentId(), ScreenId::frmIntro);
+    EXPECT_EQ(run.nav.start(), nullptr) << "nothing else is built while the intro shows";
+    ASSERT_TRUE(waitFor([&] { return run.nav.start() != nullptr; }, 6000));
+    EXPECT_GE(clock.elapsed(), 2900);
+    EXPECT_EQ(run.currentId(), ScreenId::frmStart);
+    EXPECT_EQ(run.engine.background().calls,
+              QStringList({"file " + assetPath(AssetKind::BackgroundMusic, {"Geluid", "lovemedo.mid"}), "play"}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(waitFor([&] { return run.nav.screenCount() == 1; })) << "the intro is closed";
+}
+
+TEST(StartUp, GoodbyeShowsTheNameAndEndsTheProgramAfterThreeAndAHalfSeconds)
+{
+    AssetTree tree;
+    ProgramRun run;
+    run.toStartScreen();
+    typeName(run, "Lotte");
+    run.press("cmdMenu1");
+    ASSERT_EQ(run.currentId(), ScreenId::frmMenu);
+    run.press("cmdEinde");
+    ASSERT_EQ(run.currentId(), ScreenId::frmStart);
+
+    QSignalSpy ended(&run.nav, &Navigator::programEnded);
+    QPointer<StartScreen> start = &run.start();
+    MessageBoxAnswerer box(QMessageBox::Yes);
+    QElapsedTimer clock;
+    clock.start();
+    GoodbyeScreen *goodbye = stopAnswering(run, box);
+    ASSERT_NE(goodbye, nullptr);
+    EXPECT_EQ(goodbye->shownName(), "Lotte");
+    EXPECT_EQ(box.titles.value(0), "Spijtig - berichtje");
+    EXPECT_EQ(box.texts.value(0), "Ben je zeker dat je wil stoppen ?");
+    EXPECT_EQ(box.buttonTexts, QStringList({"&Ja", "&Nee"})) << "the toolkit speaks Dutch";
+    EXPECT_EQ(box.defaultButton, "&Ja");
+    EXPECT_TRUE(waitFor([&] { return start.isNull(); })) << "the start screen and its players are gone";
+
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 6000));
+    EXPECT_GE(clock.elapsed(), 3400);
+    EXPECT_EQ(ended.at(0).at(0).toInt(), 0);
+}
+
+TEST(StartUp, NamesOnTheGoodbyeScreen)
+{
+    const struct {
+        QString typed, shown;
+    } cases[] = {
+        {"", "vriendje"},
+        {"   ", "   "}, // only blanks is not empty
+        {"Annemieke-Josefien", "Annemieke-Josef"}, // the box takes 15 characters
+    };
+    for (const auto &c : cases) {
+        AssetTree tree;
+        ProgramRun run;
+        run.toStartScreen();
+        typeName(run, c.typed);
+        MessageBoxAnswerer yes(QMessageBox::Yes);
+        GoodbyeScreen *goodbye = stopAnswering(run, yes);
+        ASSERT_NE(goodbye, nullptr);
+        EXPECT_EQ(goodbye->shownName(), c.shown) << qPrintable(c.typed);
+    }
+}
+
+TEST(StartUp, AnsweringNoLeavesEverythingAsItWas)
+{
+    AssetTree tree;
+    ProgramRun run;
+    run.toStartScreen();
+    typeName(run, "Bram");
+    MessageBoxAnswerer no(QMessageBox::No);
+    stopAnswering(run, no);
+    EXPECT_EQ(run.currentId(), ScreenId::frmStart);
+    EXPECT_EQ(run.start().name(), "Bram");
+    EXPECT_EQ(run.engine.background().state, Playing);
+}
+
+TEST(StartUp, NameSurvivesVisitsToInfoAndAgreement)
+{
+    AssetTree tree;
+    ProgramRun run;
+    run.toStartScreen();
+    typeName(run, "Mila");
+    StartScreen *start = &run.start();
+    run.press("cmdInfo");
+    ASSERT_EQ(run.currentId(), ScreenId::frmInfo);
+    EXPECT_EQ(run.start().runState().txtInfo, "1");
+    run.press("cmdEinde");
+    ASSERT_EQ(run.current(), start);
+    run.press("cmdBrenvik");
+    ASSERT_EQ(run.currentId(), ScreenId::frmGebruik);
+    run.press("cmdEinde");
+    ASSERT_EQ(run.current(), start);
+    EXPECT_EQ(run.start().name(), "Mila");
+}
+
+TEST(ScreenSwitch, NewAndSharedCopiesAndTheirLoadSteps)
+{
+    AssetTree tree;
+    int loads = 0;
+    struct Counting : Screen {
+        Counting(ScreenId id, Navigator &nav, int &loads) : Screen(id, nav), loads(loads) {}
+        void load() override { ++loads; }
+        int &loads;
+    };
+    RecordingEngine engine;
+    Navigator nav([&](ScreenId id, Navigator &n) -> Screen * { return new Counting(id, n, loads); }, engine);
+
+    Screen *a = nav.newCopy(ScreenId::frmMenu);
+    Screen *b = nav.newCopy(ScreenId::frmMenu);
+    EXPECT_NE(a, b);
+    Screen *shared = nav.shared(ScreenId::frm2Graad);
+    EXPECT_EQ(nav.shared(ScreenId::frm2Graad), shared);
+    EXPECT_EQ(loads, 0) << "building is not loading";
+
+    nav.show(shared);
+    nav.show(shared);
+    EXPECT_EQ(loads, 1) << "load steps run once per build";
+    nav.move(shared, a, Fate::Hide);
+    nav.move(a, shared, Fate::Close);
+    EXPECT_EQ(loads, 2) << "a hidden shared copy comes back unchanged";
+    EXPECT_EQ(nav.current(), shared);
+
+    nav.move(shared, b, Fate::Close);
+    QPointer<Screen> closed = shared;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    Screen *rebuilt = nav.shared(ScreenId::frm2Graad);
+    nav.move(b, rebuilt, Fate::Close);
+    EXPECT_EQ(loads, 4) << "a closed shared copy is built and loaded afresh";
+    EXPECT_EQ(nav.eenform(), rebuilt);
+}
+
+TEST(ScreenSwitch, HiddenNewCopiesAreReleasedSoMemoryDoesNotGrow)
+{
+    AssetTree tree;
+    ProgramRun run;
+    run.toStartScreen();
+    run.openListPage(ScreenId::frm1Graad);
+    int afterFirstRound = 0;
+    for (int round = 0; round < 5; ++round) {
+        run.clickRow(1);
+        ASSERT_EQ(run.currentId(), ScreenId::frm1Luister);
+        run.press("cmdEinde");
+        ASSERT_EQ(run.currentId(), ScreenId::frm1Graad);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (round == 0)
+            afterFirstRound = run.nav.screenCount();
+    }
+    EXPECT_EQ(run.nav.screenCount(), afterFirstRound);
+    EXPECT_EQ(run.nav.screenCount(), 2) << "the start screen and the page in front";
+}
+
+TEST(BackgroundMusic, ToggleInEachPlayState)
+{
+    const struct {
+        int before;
+        QStringList calls;
+        int after;
+    } cases[] = {
+        {Playing, {"stop"}, Stopped},
+        {Stopped, {"play"}, Playing},
+        {Waiting, {}, Waiting}, // still opening its file: left alone
+        {Paused, {}, Paused},
+    };
+    for (const auto &c : cases) {
+        RecordingPlayer player;
+        player.state = c.before;
+        ToggleBackgroundMusic(player);
+        EXPECT_EQ(player.calls, c.calls) << c.before;
+        EXPECT_EQ(player.state, c.after) << c.before;
+    }
+}
+
+TEST(ErrorReport, MissingStartPictureIsReportedByNameAndEndsWithFailure)
+{
+    AssetTree tree;
+    tree.remove("Beeld3", "zingen.gif");
+    ProgramRun run;
+    MessageBoxAnswerer answerer(QMessageBox::Ok);
+    QObject::connect(&run.nav, &Navigator::programEnded, qApp, [](int status) { QCoreApplication::exit(status); });
+    QTimer::singleShot(0, [&] { run.toStartScreen(); });
+    const int status = QCoreApplication::exec();
+    EXPECT_NE(status, 0);
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts[0].contains("zingen.gif")) << qPrintable(answerer.texts[0]);
+    EXPECT_EQ(run.engine.background().state, Playing) << "the music started before the picture failed";
+}

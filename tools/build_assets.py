@@ -1,0 +1,883 @@
+#!/usr/bin/python3
+"""Generates every picture and sound file the program uses from content/.
+
+The catalogue (printed as JSON by liedolo-catalogue) says which files exist;
+for each of them whose source is present this script makes the file in the
+program's folder tree:
+
+  Picture, Decoration        GIF painted by liedolo-paint from a picture spec
+  SheetMusic                 GIF engraved by abcm2ps (SVG) and rsvg-convert
+  NormalTune                 MIDI by abc2midi: melody, chords and bass
+  ExtraTune                  MIDI by abc2midi: another arrangement with drums
+  SungVersion                MP3 by tools/sing.py (or a choir-voice fallback)
+  BackgroundMusic, Tune,
+  KindTune                   MIDI by abc2midi from content/music or songs
+
+It is incremental (a manifest in the cache folder records what each output
+was made from) and runs the generators in a pool of worker processes.
+Standard library only; runs on Debian's /usr/bin/python3.
+"""
+
+import argparse
+import concurrent.futures
+import hashlib
+import json
+import os
+import pathlib
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+TOOLS_DIR = pathlib.Path(__file__).resolve().parent
+SING_SCRIPT = TOOLS_DIR / "sing.py"
+SING_HELPERS = [TOOLS_DIR / "abcsubset.py", TOOLS_DIR / "voices" / "zang"]
+
+# Bumped by hand when the way an output is made changes in a way the
+# script's own hash does not show (e.g. an external tool's options).
+PIPELINE_VERSION = "1"
+
+TWIPS_PER_PIXEL = 15
+# Pictures are drawn at twice the size of the box that shows them.
+PICTURE_SCALE = 2
+DEFAULT_PICTURE_BOX = (3015, 2985)
+DEFAULT_DECORATION_BOX = (5175, 6225)
+# Decorations shown outside the list pages: the start screen shows the
+# singing children at 6135 x 7455 twips, its largest use.
+EXTRA_DECORATION_BOX = {"zingen.gif": (6135, 7455)}
+
+# The sheet music is shown at its own size in the lyrics area
+# (8295 x 6015 twips: 553 x 401 pixels).
+SHEET_WIDTH = 553
+SHEET_HEIGHT = 401
+
+# A MIDI file must not end in silence: the player plays it ten times in a
+# row, and a gap would break the music. Allowed slack after the last note.
+MAX_MIDI_TAIL = 0.6
+
+PICTURE_KINDS = {"Picture", "Decoration"}
+MIDI_KINDS = {"NormalTune", "ExtraTune", "Tune", "KindTune", "BackgroundMusic"}
+
+
+class ContentError(Exception):
+    """A fault in a content file: reported with the file's name."""
+
+
+class GeneratorError(Exception):
+    """A generator tool failed."""
+
+
+# --------------------------------------------------------------------- ABC
+
+
+def read_abc(path):
+    text = pathlib.Path(path).read_text(encoding="utf-8")
+    header_comments = {}
+    headers = []      # (field, value) before and including K:
+    body = []         # ('music', line) / ('w', line) / ('W', line)
+    in_body = False
+    for lineno, raw in enumerate(text.splitlines(), 1):
+        line = raw.rstrip()
+        if not in_body:
+            m = re.match(r"%\s*([a-z]+)\s*:\s*(.*)$", line)
+            if m:
+                header_comments[m.group(1)] = m.group(2).strip()
+                continue
+            if not line or line.startswith("%"):
+                continue
+            m = re.match(r"([A-Za-z]):(.*)$", line)
+            if not m:
+                raise ContentError("%s: unexpected line before K: %r" % (path, line))
+            headers.append((m.group(1), m.group(2).strip()))
+            if m.group(1) == "K":
+                in_body = True
+            continue
+        if not line.strip() or line.lstrip().startswith("%"):
+            continue
+        if line.startswith("w:"):
+            body.append(("w", line[2:].strip(), lineno))
+        elif line.startswith("W:"):
+            body.append(("W", line[2:], lineno))
+        elif re.match(r"[A-Za-z]:", line):
+            raise ContentError("%s: field inside the music is outside the supported subset: %r" % (path, line))
+        else:
+            body.append(("music", line, lineno))
+    if not in_body:
+        raise ContentError("%s: no K: line" % path)
+    if not any(item[0] == "music" for item in body):
+        raise ContentError("%s: no music" % path)
+    return {"path": str(path), "comments": header_comments, "headers": headers, "body": body}
+
+
+def header(abc, field, default=None):
+    for f, v in abc["headers"]:
+        if f == field:
+            return v
+    return default
+
+
+def music_lines(abc):
+    return [line for kind, line, _ in abc["body"] if kind == "music"]
+
+
+def verses_per_line(abc):
+    """The number of w: lines after each music line (the verse count)."""
+    counts, current = [], None
+    for kind, _, _ in abc["body"]:
+        if kind == "music":
+            if current is not None:
+                counts.append(current)
+            current = 0
+        elif kind == "w" and current is not None:
+            current += 1
+    if current is not None:
+        counts.append(current)
+    return max(counts) if counts else 0
+
+
+def meter(abc):
+    m = header(abc, "M", "4/4").strip()
+    if m == "C":
+        return 4, 4
+    if m == "C|":
+        return 2, 2
+    mm = re.match(r"(\d+)/(\d+)$", m)
+    if not mm:
+        raise ContentError("%s: meter %r is outside the supported subset" % (abc["path"], m))
+    return int(mm.group(1)), int(mm.group(2))
+
+
+def tune_header(abc, title=None, tempo_factor=1.0):
+    lines = ["X:1", "T:%s" % (title or header(abc, "T", "tune"))]
+    for field in ("M", "L"):
+        value = header(abc, field)
+        if value:
+            lines.append("%s:%s" % (field, value))
+    q = header(abc, "Q")
+    if q:
+        if tempo_factor != 1.0:
+            mq = re.match(r"(.*=)\s*(\d+)$", q)
+            if mq:
+                q = "%s%d" % (mq.group(1), round(int(mq.group(2)) * tempo_factor))
+        lines.append("Q:%s" % q)
+    return lines
+
+
+def bars_of(line):
+    """Splits a music line into its bars (text between bar lines)."""
+    parts = re.split(r"\|\]|\|\||\|", line)
+    return [p.strip() for p in parts if p.strip()]
+
+
+def last_chord_before(lines, upto_line, upto_bar):
+    chord = None
+    for i, line in enumerate(lines):
+        for j, bar in enumerate(bars_of(line)):
+            if (i, j) >= (upto_line, upto_bar):
+                return chord
+            found = re.findall(r'"([^"]+)"', bar)
+            if found:
+                chord = found[-1]
+    return chord
+
+
+# --------------------------------------------------------------------- MIDI
+
+
+def read_midi(path):
+    """Note times of a standard MIDI file: (first note on, last note off,
+    end of the file) in seconds, the programs used per channel, note count."""
+    data = pathlib.Path(path).read_bytes()
+    if data[:4] != b"MThd":
+        raise GeneratorError("%s is not a MIDI file" % path)
+    _, ntracks, division = struct.unpack(">HHH", data[8:14])
+    if division & 0x8000:
+        raise GeneratorError("%s: SMPTE time division is not supported" % path)
+    pos = 8 + struct.unpack(">I", data[4:8])[0]
+    events = []  # (tick, order, kind, value)
+    track_ends = []
+    for _ in range(ntracks):
+        if data[pos:pos + 4] != b"MTrk":
+            raise GeneratorError("%s: broken track chunk" % path)
+        length = struct.unpack(">I", data[pos + 4:pos + 8])[0]
+        p, end = pos + 8, pos + 8 + length
+        tick, status = 0, 0
+        while p < end:
+            delta = 0
+            while True:
+                b = data[p]
+                p += 1
+                delta = (delta << 7) | (b & 0x7F)
+                if not b & 0x80:
+                    break
+            tick += delta
+            b = data[p]
+            if b & 0x80:
+                status = b
+                p += 1
+            if status == 0xFF:
+                mtype = data[p]
+                p += 1
+                mlen = 0
+                while True:
+                    bb = data[p]
+                    p += 1
+                    mlen = (mlen << 7) | (bb & 0x7F)
+                    if not bb & 0x80:
+                        break
+                if mtype == 0x51:
+                    events.append((tick, 0, "tempo", int.from_bytes(data[p:p + 3], "big")))
+                p += mlen
+            elif status in (0xF0, 0xF7):
+                slen = 0
+                while True:
+                    bb = data[p]
+                    p += 1
+                    slen = (slen << 7) | (bb & 0x7F)
+                    if not bb & 0x80:
+                        break
+                p += slen
+            else:
+                kind, channel = status & 0xF0, status & 0x0F
+                if kind in (0xC0, 0xD0):
+                    if kind == 0xC0:
+                        events.append((tick, 1, "program", (channel, data[p])))
+                    p += 1
+                else:
+                    d1, d2 = data[p], data[p + 1]
+                    p += 2
+                    if kind == 0x90 and d2 > 0:
+                        events.append((tick, 2, "on", (channel, d1)))
+                    elif kind == 0x80 or (kind == 0x90 and d2 == 0):
+                        events.append((tick, 2, "off", (channel, d1)))
+        track_ends.append(tick)
+        pos = end
+    events.sort(key=lambda e: (e[0], e[1]))
+
+    tempo, last_tick, seconds = 500000, 0, 0.0
+
+    def to_seconds(t):
+        return seconds + (t - last_tick) * tempo / 1e6 / division
+
+    first_on = last_off = None
+    programs = {}
+    notes = 0
+    for tick, _, kind, value in events:
+        if kind == "tempo":
+            seconds, last_tick, tempo = to_seconds(tick), tick, value
+        elif kind == "program":
+            programs.setdefault(value[0], set()).add(value[1])
+        elif kind == "on":
+            notes += 1
+            if first_on is None:
+                first_on = to_seconds(tick)
+        elif kind == "off":
+            last_off = to_seconds(tick)
+    end = to_seconds(max(track_ends)) if track_ends else 0.0
+    return {"first_on": first_on, "last_off": last_off, "end": end, "programs": programs, "notes": notes}
+
+
+def check_midi(path, label):
+    info = read_midi(path)
+    if not info["notes"]:
+        raise GeneratorError("%s: the MIDI file has no notes" % label)
+    if info["first_on"] > 0.05:
+        raise GeneratorError("%s: the music starts only after %.2f s" % (label, info["first_on"]))
+    if info["end"] - info["last_off"] > MAX_MIDI_TAIL:
+        raise GeneratorError("%s: %.2f s of silence after the last note" % (label, info["end"] - info["last_off"]))
+    return info
+
+
+# ------------------------------------------------------------ arrangements
+
+# Accompaniment patterns per meter (numerator, denominator): the plain one
+# for "luisteren gewoon", a livelier one for "luisteren extra" and a drum
+# pattern (hits, drum sounds, velocities) for the extra arrangement.
+PLAIN_GCHORD = {(4, 4): "fzczfzcz", (2, 2): "fzcz", (3, 4): "fzczcz", (2, 4): "fzcz", (6, 8): "fzcfzc",
+                (3, 8): "fzc", (9, 8): "fzcfzcfzc", (12, 8): "fzcfzcfzcfzc"}
+LIVELY_GCHORD = {(4, 4): "fchcGchc", (2, 2): "fchc", (3, 4): "fzghih", (2, 4): "fchc", (6, 8): "fhiGhi",
+                 (3, 8): "fhi", (9, 8): "fhiGhifhi", (12, 8): "fhiGhifhiGhi"}
+DRUMS = {
+    (4, 4): "dddddddd 36 42 38 42 36 42 38 42 100 60 85 60 95 60 85 60",
+    (2, 2): "dddd 36 38 36 38 100 85 95 85",
+    (3, 4): "ddd 36 42 42 100 60 60",
+    (2, 4): "dddd 36 42 38 42 100 60 85 60",
+    (6, 8): "dddddd 36 42 42 38 42 42 100 55 55 85 55 55",
+    (3, 8): "ddd 36 42 42 100 55 55",
+    (9, 8): "ddddddddd 36 42 42 38 42 42 38 42 42 100 55 55 85 55 55 85 55 55",
+    (12, 8): "dddddddddddd 36 42 42 38 42 42 36 42 42 38 42 42 100 55 55 85 55 55 95 55 55 85 55 55",
+}
+
+# General MIDI programs for the extra arrangements; a song keeps the same
+# choice from build to build (picked by its name).
+EXTRA_PALETTES = [
+    # melody, chords, bass
+    {"melody": 13, "chords": 21, "bass": 58},   # xylophone, accordion, tuba
+    {"melody": 73, "chords": 25, "bass": 33},   # flute, steel guitar, finger bass
+    {"melody": 11, "chords": 48, "bass": 32},   # vibraphone, strings, acoustic bass
+    {"melody": 71, "chords": 6, "bass": 33},    # clarinet, harpsichord, finger bass
+    {"melody": 12, "chords": 22, "bass": 58},   # marimba, harmonica, tuba
+]
+
+
+def pattern(table, num_den, fallback):
+    return table.get(num_den, fallback)
+
+
+def body_without_lyrics(abc):
+    lines = music_lines(abc)
+    return [line.replace("|]", "|") if i < len(lines) - 1 else line for i, line in enumerate(lines)]
+
+
+def normal_tune_abc(abc, melody_program=0, tempo_factor=1.0, repeats=1):
+    """Melody with a plain chord accompaniment and bass."""
+    nd = meter(abc)
+    out = tune_header(abc, tempo_factor=tempo_factor) + ["K:%s" % header(abc, "K")]
+    out += ["%%MIDI program %d" % melody_program,
+            "%%MIDI chordprog 24",
+            "%%MIDI bassprog 32",
+            "%%MIDI chordvol 55",
+            "%%MIDI bassvol 70",
+            "%%MIDI beat 105 95 85 1",
+            "%%MIDI gchord %s" % pattern(PLAIN_GCHORD, nd, "fzcz")]
+    lines = body_without_lyrics(abc)
+    for r in range(repeats):
+        for i, line in enumerate(lines):
+            last = r == repeats - 1 and i == len(lines) - 1
+            out.append(line if last else line.replace("|]", "|"))
+    return "\n".join(out) + "\n"
+
+
+def extra_tune_abc(abc, stem):
+    """Another arrangement: other instruments, a lively broken-chord pattern,
+    drums, and the last phrase played first as an introduction."""
+    nd = meter(abc)
+    palette = EXTRA_PALETTES[int(hashlib.sha1(stem.encode()).hexdigest(), 16) % len(EXTRA_PALETTES)]
+    lines = body_without_lyrics(abc)
+    # Introduction: the last (up to four) bars of the song.
+    last_line = len(lines) - 1
+    bars = bars_of(lines[last_line])
+    first = max(0, len(bars) - 4)
+    intro_bars = bars[first:]
+    if not re.search(r'"[^"]+"', intro_bars[0].split()[0] if intro_bars[0].split() else ""):
+        chord = last_chord_before(lines, last_line, first)
+        if chord and not intro_bars[0].lstrip().startswith('"'):
+            intro_bars[0] = '"%s"%s' % (chord, intro_bars[0].lstrip())
+    intro = "| ".join(intro_bars) + " |"
+    out = tune_header(abc) + ["K:%s" % header(abc, "K")]
+    out += ["%%MIDI program %d" % palette["melody"],
+            "%%MIDI chordprog %d" % palette["chords"],
+            "%%MIDI bassprog %d" % palette["bass"],
+            "%%MIDI chordvol 60",
+            "%%MIDI bassvol 80",
+            "%%MIDI beat 110 95 80 1",
+            "%%MIDI gchord %s" % pattern(LIVELY_GCHORD, nd, "fchc"),
+            "%%MIDI drum %s" % pattern(DRUMS, nd, DRUMS[(2, 4)]),
+            "%%MIDI drumon"]
+    out.append(intro)
+    out += lines
+    return "\n".join(out) + "\n"
+
+
+# ------------------------------------------------------------------ tools
+
+
+def run(cmd, label, cwd=None, timeout=600):
+    try:
+        proc = subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                              timeout=timeout)
+    except FileNotFoundError:
+        raise GeneratorError("%s: %s is not installed" % (label, cmd[0]))
+    except subprocess.TimeoutExpired:
+        raise GeneratorError("%s: %s took longer than %d s" % (label, os.path.basename(cmd[0]), timeout))
+    return proc
+
+
+def run_ok(cmd, label, cwd=None, timeout=600):
+    proc = run(cmd, label, cwd=cwd, timeout=timeout)
+    if proc.returncode != 0:
+        lines = [l for l in (proc.stderr or proc.stdout).strip().splitlines() if "XDG_RUNTIME_DIR" not in l]
+        tail = lines[-5:]
+        raise GeneratorError("%s: %s failed (exit %d): %s" % (label, os.path.basename(cmd[0]), proc.returncode,
+                                                              " | ".join(tail)))
+    return proc
+
+
+def abc2midi(abc_text, out, work, label):
+    src = pathlib.Path(work) / "tune.abc"
+    src.write_text(abc_text, encoding="utf-8")
+    proc = run_ok(["abc2midi", str(src), "1", "-quiet", "-o", str(out)], label)
+    errors = [l for l in (proc.stdout + proc.stderr).splitlines() if re.search(r"\berror\b", l, re.I)]
+    if errors or not pathlib.Path(out).exists():
+        raise ContentError("%s: abc2midi: %s" % (label, " | ".join(errors[:3]) or "no output"))
+
+
+# ------------------------------------------------------------- generators
+
+
+def make_picture(job, work):
+    spec = job["spec"]
+    png = pathlib.Path(work) / "picture.png"
+    cmd = [job["paint"], "--width", str(job["size"][0]), "--height", str(job["size"][1]),
+           "--spec", spec, "--out", str(png)]
+    run_ok(cmd, job["label"])
+    tmp = pathlib.Path(work) / "picture.gif"
+    run_ok(["convert", str(png), "+dither", "-colors", "255", str(tmp)], job["label"])
+    return tmp
+
+
+def sheet_source(abc, scale, bars_per_staff):
+    """The engraving source and, per line of it, the line of the song file."""
+    fmt = ["%%%%pagewidth %dpt" % SHEET_WIDTH,
+           "%%leftmargin 4pt",
+           "%%rightmargin 4pt",
+           "%%topmargin 0pt",
+           "%%botmargin 0pt",
+           "%%%%scale %.2f" % scale,
+           "%%measurenb -1",
+           "%%linebreak <none>",
+           "%%%%barsperstaff %d" % bars_per_staff,
+           "%%vocalfont Helvetica-Bold 14",
+           "%%gchordfont Helvetica 12",
+           "%%vocalspace 8",
+           "%%staffsep 54",
+           "%%stretchlast 0"]
+    out = [(line, None) for line in fmt + ["X:1"]]
+    for field in ("M", "L", "K"):
+        value = header(abc, field)
+        if value:
+            out.append(("%s:%s" % (field, value), None))
+    # Verse 1 only under the notes: the first w: line after each music line.
+    seen_w = True
+    for kind, line, lineno in abc["body"]:
+        if kind == "music":
+            out.append((line, lineno))
+            seen_w = False
+        elif kind == "w" and not seen_w:
+            out.append(("w:" + line, lineno))
+            seen_w = True
+    return "\n".join(line for line, _ in out) + "\n", [lineno for _, lineno in out]
+
+
+# abcm2ps complains about these when a staff holds too much; another layout
+# may do. Anything else it calls an error is a fault in the song.
+LAYOUT_ERRORS = ("overfull", "shrunk")
+
+
+def engrave(abc, scale, bars, work, label):
+    d = pathlib.Path(work) / ("s%d_%d" % (round(scale * 100), bars))
+    d.mkdir()
+    src = d / "sheet.abc"
+    text, line_map = sheet_source(abc, scale, bars)
+    src.write_text(text, encoding="utf-8")
+    proc = run(["abcm2ps", "-g", "-O", str(d / "sheet"), str(src)], label)
+    messages = (proc.stdout + proc.stderr).splitlines()
+    layout = any(any(k in m.lower() for k in LAYOUT_ERRORS) for m in messages)
+    faults = []
+    for m in messages:
+        mm = re.match(r".*?sheet\.abc:(\d+):(\d+): error: (.*)$", m)
+        if mm and not any(k in mm.group(3).lower() for k in LAYOUT_ERRORS):
+            n = int(mm.group(1))
+            src_line = line_map[n - 1] if 0 < n <= len(line_map) else None
+            faults.append("%s%s" % ("line %d: " % src_line if src_line else "", mm.group(3).strip()))
+    if faults:
+        raise ContentError("%s: %s" % (abc["path"], "; ".join(sorted(set(faults), key=faults.index)[:4])))
+    svgs = sorted(d.glob("sheet*.svg"))
+    if proc.returncode != 0 or not svgs:
+        if layout:
+            return None
+        raise GeneratorError("%s: abcm2ps failed (exit %d): %s" % (label, proc.returncode, " | ".join(messages[-3:])))
+    png = d / "sheet.png"
+    run_ok(["rsvg-convert", "--background-color", "white", "-o", str(png), str(svgs[0])], label)
+    trimmed = d / "trimmed.png"
+    run_ok(["convert", str(png), "-trim", "+repage", str(trimmed)], label)
+    w, h = image_size(trimmed, label)
+    return {"png": trimmed, "width": w, "height": h, "overfull": layout, "scale": scale, "bars": bars}
+
+
+def image_size(path, label):
+    proc = run_ok(["identify", "-format", "%w %h", str(path)], label)
+    w, h = proc.stdout.split()
+    return int(w), int(h)
+
+
+def make_sheet(job, work):
+    abc = read_abc(job["source"])
+    num, den = meter(abc)
+    bars_options = [8, 4, 2] if (num, den) in ((2, 4), (3, 8)) else [4, 2]
+    # The largest print that keeps whole phrases on a staff and fits the
+    # lyrics area; failing that, the lowest one without squeezed staves.
+    chosen = fallback = None
+    for bars in bars_options:
+        for scale in (0.8, 0.72, 0.65):
+            result = engrave(abc, scale, bars, work, job["label"])
+            if result is None:
+                continue
+            if fallback is None or (fallback["overfull"], fallback["height"]) > (result["overfull"], result["height"]):
+                fallback = result
+            if not result["overfull"] and result["height"] + 8 <= SHEET_HEIGHT:
+                chosen = result
+                break
+        if chosen:
+            break
+    best = chosen or fallback
+    if best is None:
+        raise GeneratorError("%s: abcm2ps found no layout for the notes" % job["label"])
+    out = pathlib.Path(work) / "sheet.gif"
+    height = best["height"] + 8
+    resize = [] if best["width"] <= SHEET_WIDTH - 8 else ["-resize", "%dx" % (SHEET_WIDTH - 8)]
+    if resize:
+        height = round(best["height"] * (SHEET_WIDTH - 8) / best["width"]) + 8
+    # +dither before -colors: dithering would turn the thin staff lines dotted.
+    run_ok(["convert", str(best["png"])] + resize +
+           ["-background", "white", "-gravity", "center", "-extent", "%dx%d" % (SHEET_WIDTH, height),
+            "+dither", "-colors", "255", str(out)], job["label"])
+    return out
+
+
+def make_midi(job, work):
+    abc = read_abc(job["source"])
+    out = pathlib.Path(work) / "tune.mid"
+    if job["kind"] == "ExtraTune":
+        text = extra_tune_abc(abc, job["stem"])
+    elif job["kind"] == "BackgroundMusic":
+        text = normal_tune_abc(abc, melody_program=job.get("program", 73))
+    else:
+        text = normal_tune_abc(abc)
+    abc2midi(text, out, work, job["label"])
+    check_midi(out, job["label"])
+    return out
+
+
+def make_sung(job, work):
+    """Returns (file, fallback reason or None)."""
+    out = pathlib.Path(work) / "sung.mp3"
+    reason = None
+    if SING_SCRIPT.exists():
+        singwork = pathlib.Path(work) / "sing"
+        singwork.mkdir()
+        proc = run(["/usr/bin/python3", str(SING_SCRIPT), "--abc", job["source"], "--soundfont", job["soundfont"],
+                    "--out", str(out), "--work", str(singwork)], job["label"], timeout=900)
+        made = out.exists() and out.stat().st_size > 1000
+        tail = ((proc.stderr or proc.stdout).strip().splitlines() or ["no message"])[-1][:200]
+        if proc.returncode == 0 and made:
+            return out, None
+        if proc.returncode == 3 and made:
+            # sing.py made it, but played the melody on a choir sound.
+            return out, "sing.py used a choir sound: %s" % tail
+        reason = "sing.py failed (exit %d): %s" % (proc.returncode, tail)
+    else:
+        reason = "tools/sing.py is absent"
+    # Fallback: the melody on a choir voice over the plain accompaniment,
+    # once per verse.
+    abc = read_abc(job["source"])
+    repeats = max(1, min(4, verses_per_line(abc)))
+    mid = pathlib.Path(work) / "voice.mid"
+    abc2midi(normal_tune_abc(abc, melody_program=52, repeats=repeats), mid, work, job["label"])
+    wav = pathlib.Path(work) / "voice.wav"
+    run_ok(["fluidsynth", "-ni", "-g", "0.7", "-F", str(wav), "-r", "44100", job["soundfont"], str(mid)],
+           job["label"])
+    trimmed = pathlib.Path(work) / "trimmed.wav"
+    # fluidsynth renders the reverb's quiet tail for several seconds.
+    run_ok(["sox", str(wav), str(trimmed), "reverse", "silence", "1", "0.1", "-50d", "reverse",
+            "norm", "-1"], job["label"])
+    run_ok(["lame", "--quiet", "-V4", str(trimmed), str(out)], job["label"])
+    return out, reason
+
+
+def run_job(job):
+    """Worker: makes one output file. Returns a result dict."""
+    start = time.time()
+    work = tempfile.mkdtemp(prefix="job-", dir=job["workroot"])
+    result = {"out": job["out"], "label": job["label"], "key": job["key"], "ok": False, "fallback": None}
+    try:
+        kind = job["kind"]
+        if kind in PICTURE_KINDS:
+            made = make_picture(job, work)
+        elif kind == "SheetMusic":
+            made = make_sheet(job, work)
+        elif kind in MIDI_KINDS:
+            made = make_midi(job, work)
+        elif kind == "SungVersion":
+            made, result["fallback"] = make_sung(job, work)
+        else:
+            raise GeneratorError("%s: no generator for kind %s" % (job["label"], kind))
+        target = pathlib.Path(job["out"])
+        target.parent.mkdir(parents=True, exist_ok=True)
+        tmp = target.with_name(target.name + ".part")
+        shutil.copyfile(made, tmp)
+        os.replace(tmp, target)
+        result["ok"] = True
+    except ContentError as e:
+        result["error"] = "content error: %s" % e
+    except GeneratorError as e:
+        result["error"] = str(e)
+    except Exception as e:  # a bug here must still name the file
+        result["error"] = "%s: %s: %s" % (job["label"], type(e).__name__, e)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    result["seconds"] = time.time() - start
+    return result
+
+
+# --------------------------------------------------------------- planning
+
+
+def file_hash(path):
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for chunk in iter(lambda: f.read(1 << 20), b""):
+            h.update(chunk)
+    return h.hexdigest()
+
+
+def box_size(box, default):
+    if isinstance(box, (list, tuple)) and len(box) == 4 and box[2] > 0 and box[3] > 0:
+        return box[2], box[3]
+    return default
+
+
+def player_picture_box(page):
+    for key in ("pictureBox", "playerPictureBox"):
+        if key in page:
+            return box_size(page[key], DEFAULT_PICTURE_BOX)
+    player = page.get("player") or page.get("playerLayout")
+    if isinstance(player, dict) and "picture" in player:
+        return box_size(player["picture"], DEFAULT_PICTURE_BOX)
+    return DEFAULT_PICTURE_BOX
+
+
+def pixels(box):
+    return (round(box[0] / TWIPS_PER_PIXEL) * PICTURE_SCALE, round(box[1] / TWIPS_PER_PIXEL) * PICTURE_SCALE)
+
+
+def base_name(name):
+    return re.sub(r"\.[A-Za-z0-9]+$", "", name.strip())
+
+
+def song_stem(entry, file_name):
+    stem = (entry or {}).get("stem") or ""
+    if stem:
+        return stem
+    b = base_name(file_name)
+    return b[:-1] if b.endswith("2") else b
+
+
+def plan(catalogue, content):
+    """Every output the catalogue names: {out_rel: request}."""
+    songs = content / "songs"
+    pictures = content / "pictures"
+    music = content / "music"
+    wanted = {}
+
+    def add(f, entry, size):
+        name = f.get("file") or f["name"].rstrip(" ")
+        rel = "%s/%s" % (f["folder"], name)
+        kind = f["kind"]
+        req = wanted.get(rel)
+        if req is None:
+            req = wanted[rel] = {"kind": kind, "rel": rel, "name": name, "entry": entry, "size": size}
+        elif size and req["size"] and size[0] * size[1] > req["size"][0] * req["size"][1]:
+            req["size"] = size
+
+    for section in catalogue.get("sections", []):
+        for page in section.get("pages", []):
+            deco = page.get("decoration")
+            if deco and deco.get("name", "").strip():
+                add(dict(deco, kind="Decoration"), None,
+                    pixels(box_size(page.get("decorationBox"), DEFAULT_DECORATION_BOX)))
+            picture_box = pixels(player_picture_box(page))
+            for entry in page.get("entries", []):
+                for f in entry.get("files", []):
+                    size = picture_box if f["kind"] == "Picture" else None
+                    add(f, entry, size)
+    for f in catalogue.get("extraFiles", []):
+        name = f.get("file") or f["name"].rstrip(" ")
+        size = None
+        if f["kind"] == "Decoration":
+            size = pixels(EXTRA_DECORATION_BOX.get(name, DEFAULT_DECORATION_BOX))
+        add(f, None, size)
+
+    # Find each output's source.
+    for req in wanted.values():
+        kind, name, entry = req["kind"], req["name"], req["entry"]
+        stem = song_stem(entry, name)
+        req["stem"] = stem
+        if kind in ("Picture", "Decoration"):
+            candidates = []
+            if entry is not None:
+                candidates.append(songs / ("%s.abc" % stem))
+            candidates.append(pictures / ("%s.txt" % base_name(name)))
+        elif kind in ("SheetMusic", "NormalTune", "ExtraTune", "SungVersion"):
+            candidates = [songs / ("%s.abc" % stem)]
+        elif kind in ("Tune", "KindTune"):
+            candidates = [music / ("%s.abc" % base_name(name)), songs / ("%s.abc" % stem)]
+        elif kind == "BackgroundMusic":
+            candidates = [music / ("%s.abc" % base_name(name))]
+        else:
+            candidates = []
+        req["candidates"] = candidates
+        req["source"] = next((c for c in candidates if c.exists()), None)
+    return wanted
+
+
+def picture_spec(source):
+    """The '<emoji> ; <scene> ; <description>' line of a song or picture file."""
+    text = source.read_text(encoding="utf-8")
+    if source.suffix == ".abc":
+        m = re.search(r"^%\s*picture:\s*(.+)$", text, re.M)
+        if not m:
+            raise ContentError("%s: no '%% picture:' line" % source)
+        return m.group(1).strip()
+    for line in text.splitlines():
+        if line.strip() and not line.strip().startswith("#"):
+            return line.strip()
+    raise ContentError("%s: empty picture file" % source)
+
+
+# ------------------------------------------------------------------- main
+
+
+def load_catalogue(tool):
+    proc = subprocess.run([tool], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if proc.returncode != 0:
+        sys.exit("build_assets: %s failed (exit %d): %s" % (tool, proc.returncode, proc.stderr.strip()))
+    try:
+        return json.loads(proc.stdout)
+    except json.JSONDecodeError as e:
+        sys.exit("build_assets: %s printed no valid JSON: %s" % (tool, e))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    src = ap.add_mutually_exclusive_group(required=True)
+    src.add_argument("--catalogue-tool", help="liedolo-catalogue, which prints the catalogue as JSON")
+    src.add_argument("--catalogue-json", help="the catalogue as a JSON file (for tests)")
+    ap.add_argument("--content", required=True, type=pathlib.Path)
+    ap.add_argument("--out", required=True, type=pathlib.Path, help="the program's folder")
+    ap.add_argument("--cache", required=True, type=pathlib.Path)
+    ap.add_argument("--paint", required=True)
+    ap.add_argument("--soundfont", required=True)
+    ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--only", action="append", default=[],
+                    help="build only outputs whose folder/file contains this text (repeatable)")
+    args = ap.parse_args()
+
+    started = time.time()
+    if args.catalogue_tool:
+        catalogue = load_catalogue(args.catalogue_tool)
+    else:
+        catalogue = json.loads(pathlib.Path(args.catalogue_json).read_text(encoding="utf-8"))
+    content = args.content.resolve()
+    out_dir = args.out.resolve()
+    cache = args.cache.resolve()
+    cache.mkdir(parents=True, exist_ok=True)
+    workroot = cache / "work"
+    shutil.rmtree(workroot, ignore_errors=True)
+    workroot.mkdir()
+    manifest_path = cache / "manifest.json"
+    try:
+        manifest = json.loads(manifest_path.read_text(encoding="utf-8"))
+    except (OSError, ValueError):
+        manifest = {}
+
+    script_hash = file_hash(__file__)[:16]
+    paint_hash = file_hash(args.paint)[:16] if os.path.exists(args.paint) else "absent"
+    sing_hash = "+".join(file_hash(p)[:16] if p.exists() else "absent" for p in [SING_SCRIPT] + SING_HELPERS)
+    wanted = plan(catalogue, content)
+
+    missing = {}  # source (first candidate) -> outputs
+    jobs, up_to_date, failures = [], 0, []
+    for rel in sorted(wanted):
+        req = wanted[rel]
+        if args.only and not any(o in rel for o in args.only):
+            continue
+        if not req["candidates"]:
+            continue  # a kind this pipeline does not make (the song index)
+        if req["source"] is None:
+            missing.setdefault(req["candidates"][0], []).append(rel)
+            continue
+        source = req["source"]
+        label = "%s (from %s)" % (rel, os.path.relpath(source, content.parent))
+        job = {"kind": req["kind"], "out": str(out_dir / rel), "label": label, "source": str(source),
+               "stem": req["stem"], "workroot": str(workroot)}
+        try:
+            parts = [PIPELINE_VERSION, req["kind"], file_hash(source)]
+            if req["kind"] in PICTURE_KINDS:
+                job["spec"] = picture_spec(source)
+                job["size"] = req["size"] or pixels(DEFAULT_DECORATION_BOX)
+                job["paint"] = args.paint
+                parts += [script_hash, paint_hash, "%dx%d" % tuple(job["size"]), job["spec"]]
+            elif req["kind"] == "SungVersion":
+                job["soundfont"] = os.path.abspath(args.soundfont)
+                parts += [sing_hash, job["soundfont"]]
+                # The fallback is made by this script: its changes count only
+                # when it was used.
+                if manifest.get(rel, {}).get("fallback"):
+                    parts.append(script_hash)
+            else:
+                parts.append(script_hash)
+        except ContentError as e:
+            failures.append("content error: %s" % e)
+            continue
+        job["key"] = hashlib.sha256("|".join(parts).encode()).hexdigest()
+        entry = manifest.get(rel)
+        if entry and entry.get("key") == job["key"] and (out_dir / rel).exists():
+            up_to_date += 1
+            continue
+        jobs.append(job)
+
+    for source in sorted(missing):
+        print("build_assets: no source %s for %s" % (os.path.relpath(source, content.parent), ", ".join(missing[source])))
+
+    # The slow ones first, so the pool is not left waiting on one at the end.
+    jobs.sort(key=lambda j: (j["kind"] != "SungVersion", j["out"]))
+    built = 0
+    if jobs:
+        print("build_assets: making %d file(s) with %d worker(s)" % (len(jobs), args.jobs), flush=True)
+        with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            futures = [pool.submit(run_job, job) for job in jobs]
+            for future in concurrent.futures.as_completed(futures):
+                result = future.result()
+                rel = os.path.relpath(result["out"], out_dir)
+                if result["ok"]:
+                    built += 1
+                    manifest[rel] = {"key": result["key"], "fallback": result["fallback"]}
+                    note = " (fallback: %s)" % result["fallback"] if result["fallback"] else ""
+                    print("  made %s in %.1f s%s" % (rel, result["seconds"], note), flush=True)
+                else:
+                    manifest.pop(rel, None)
+                    failures.append(result["error"])
+                    print("  FAILED %s" % result["error"], flush=True)
+                # Saved as it goes: an interrupted build keeps what it made.
+                tmp = manifest_path.with_suffix(".tmp")
+                tmp.write_text(json.dumps(manifest, indent=1, sort_keys=True), encoding="utf-8")
+                os.replace(tmp, manifest_path)
+    shutil.rmtree(workroot, ignore_errors=True)
+
+    fallbacks = sorted((rel, e["fallback"]) for rel, e in manifest.items()
+                       if e.get("fallback") and rel in wanted)
+    (cache / "sung-fallbacks.txt").write_text("".join("%s: %s\n" % f for f in fallbacks), encoding="utf-8")
+    tmp = manifest_path.with_suffix(".tmp")
+    tmp.write_text(json.dumps(manifest, indent=1, sort_keys=True), encoding="utf-8")
+    os.replace(tmp, manifest_path)
+
+    print("build_assets: %d made, %d up to date, %d missing source(s) (%d file(s)), %d sung version(s) fell back, "
+          "%d failed, %.1f s" % (built, up_to_date, len(missing), sum(len(v) for v in missing.values()),
+                                 len(fallbacks), len(failures), time.time() - started))
+    if fallbacks:
+        print("build_assets: sung versions made without sing.py (list in %s): %s"
+              % (cache / "sung-fallbacks.txt", ", ".join(os.path.basename(r) for r, _ in fallbacks)))
+    if failures:
+        print("build_assets: FAILED:", file=sys.stderr)
+        for f in failures:
+            print("  " + f, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,680 @@
+#!/usr/bin/env python3
+"""Makes a song's sung version: its Dutch words sung verse after verse over a
+soft accompaniment, as an MP3.
+
+    sing.py --abc song.abc --soundfont FluidR3_GM.sf2 --out song.mp3 --work DIR
+
+The voice is espeak-ng held on one pitch per note (a variant with equal base
+and top pitch). Each syllable is spoken from the phonemes of its whole word,
+so it keeps the vowel it has in the word; its vowel is then stretched or
+shortened with sox to fill the note. The accompaniment is abc2midi's chords
+and bass from the chord symbols, with the melody doubled very softly,
+rendered by FluidSynth.
+
+Exit codes: 0 sung; 3 made, but with the melody played by a choir sound
+instead of sung (the reason is on stderr); 2 nothing made.
+"""
+import argparse
+import array
+import math
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import time
+import wave
+import warnings
+from fractions import Fraction
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import abcsubset  # noqa: E402
+
+with warnings.catch_warnings():
+    warnings.simplefilter("ignore", DeprecationWarning)
+    try:
+        import audioop  # C speed for levels and correlations; gone in Python 3.13
+    except ImportError:
+        audioop = None
+
+HERE = pathlib.Path(__file__).resolve().parent
+VOICE_FILE = HERE / "voices" / "zang"
+RATE = 22050          # espeak-ng's output rate; the voice track stays at it
+OUT_RATE = 44100
+SPEED = 175           # espeak-ng words per minute; sox stretches the vowels
+BREAK_MS = 300        # silence between syllables in one espeak-ng call
+MIN_GAP_S = 0.2       # silence that separates them again (stop closures are shorter)
+CHOIR = 52            # General MIDI "Choir Aahs"
+VOWEL_CHARS = set("aeiouyAEIOUY@2")
+STRESS_CHARS = "'\",%=`"
+
+
+class SingingFailed(Exception):
+    pass
+
+
+def run(cmd, **kw):
+    """Runs a tool; a failure names the tool and its last words."""
+    try:
+        proc = subprocess.run(cmd, capture_output=True, **kw)
+    except OSError as err:
+        raise SingingFailed("%s cannot be run: %s" % (cmd[0], err))
+    if proc.returncode != 0:
+        tail = proc.stderr.decode("utf-8", "replace").strip().splitlines()[-3:]
+        raise SingingFailed("%s failed (%d): %s" % (cmd[0], proc.returncode, " / ".join(tail)))
+    return proc
+
+
+# ---------------------------------------------------------------- samples
+
+def rms(samples):
+    if not samples:
+        return 0.0
+    if audioop:
+        return float(audioop.rms(samples.tobytes(), 2))
+    return math.sqrt(sum(x * x for x in samples) / len(samples))
+
+
+def peak(samples):
+    if not samples:
+        return 0
+    if audioop:
+        return audioop.max(samples.tobytes(), 2)
+    return max(abs(x) for x in samples)
+
+
+def correlation(a, b):
+    """Normalised correlation of two equally long sample arrays."""
+    if audioop:
+        ra, rb = audioop.rms(a.tobytes(), 2), audioop.rms(b.tobytes(), 2)
+        if ra == 0 or rb == 0:
+            return 0.0
+        return audioop.findfactor(a.tobytes(), b.tobytes()) * rb / ra
+    num = sum(x * y for x, y in zip(a, b))
+    den = math.sqrt(sum(x * x for x in a) * sum(y * y for y in b))
+    return num / den if den else 0.0
+
+
+def read_wav(path):
+    with wave.open(str(path)) as w:
+        if w.getsampwidth() != 2:
+            raise SingingFailed("%s: not 16-bit audio" % path)
+        data = array.array("h", w.readframes(w.getnframes()))
+        channels, rate = w.getnchannels(), w.getframerate()
+    if sys.byteorder == "big":
+        data.byteswap()
+    return data, channels, rate
+
+
+def write_wav(path, samples, rate=RATE, channels=1):
+    data = array.array("h", samples)
+    if sys.byteorder == "big":
+        data.byteswap()
+    with wave.open(str(path), "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(data.tobytes())
+
+
+def fade(samples, fade_in, fade_out):
+    """Linear fades in place, lengths in samples."""
+    n = len(samples)
+    fade_in, fade_out = min(fade_in, n // 2), min(fade_out, n // 2)
+    for i in range(fade_in):
+        samples[i] = samples[i] * i // fade_in
+    for i in range(fade_out):
+        samples[n - 1 - i] = samples[n - 1 - i] * i // fade_out
+    return samples
+
+
+def fit(samples, length):
+    """Exactly `length` samples: cut or padded with silence."""
+    if len(samples) >= length:
+        return samples[:length]
+    return samples + array.array("h", bytes(2 * (length - len(samples))))
+
+
+def join(a, b, overlap):
+    """a then b, crossfaded over `overlap` samples so the seam does not click."""
+    overlap = min(overlap, len(a), len(b))
+    if overlap <= 0:
+        return a + b
+    head, tail = a[:len(a) - overlap], a[len(a) - overlap:]
+    mixed = array.array("h", (
+        (tail[i] * (overlap - i) + b[i] * i) // overlap for i in range(overlap)))
+    return head + mixed + b[overlap:]
+
+
+# ---------------------------------------------------------------- espeak-ng
+
+def midi_hz(midi):
+    return 440.0 * 2 ** ((midi - 69) / 12.0)
+
+
+class Voice:
+    """espeak-ng with one voice variant per pitch, in a data folder of our own
+    that links the installed data and adds the variants."""
+
+    def __init__(self, work):
+        self.exe = shutil.which("espeak-ng")
+        if not self.exe:
+            raise SingingFailed("espeak-ng is not installed")
+        proc = run([self.exe, "--version"])
+        line = proc.stdout.decode("utf-8", "replace")
+        if "Data at:" not in line:
+            raise SingingFailed("espeak-ng does not say where its data is")
+        system = pathlib.Path(line.split("Data at:", 1)[1].strip())
+        self.root = work / "espeak"
+        data = self.root / "espeak-ng-data"
+        data.mkdir(parents=True, exist_ok=True)
+        for item in system.iterdir():
+            if item.name == "voices":
+                continue
+            link = data / item.name
+            if not link.exists():
+                link.symlink_to(item)
+        self.variants = data / "voices" / "!v"
+        self.variants.mkdir(parents=True, exist_ok=True)
+        try:
+            self.base = VOICE_FILE.read_text(encoding="utf-8").splitlines()
+        except OSError as err:
+            raise SingingFailed("voice file missing: %s" % err)
+
+    def variant(self, midi):
+        """Name of the variant that sings at the note's pitch."""
+        name = "zang%d" % midi
+        path = self.variants / name
+        if not path.exists():
+            # espeak-ng sings 9 Hz below a variant's nominal pitch (measured).
+            hz = int(round(midi_hz(midi) + 9))
+            lines = ["pitch %d %d" % (hz, hz) if l.strip().startswith("pitch ") else
+                     ("name " + name if l.strip().startswith("name ") else l) for l in self.base]
+            path.write_text("\n".join(lines) + "\n", encoding="utf-8")
+        return name
+
+    def command(self, ssml):
+        return [self.exe, "--path=%s" % self.root, "-m", "-s", str(SPEED), "-v", "nl+" + self.variant(67)] + ssml
+
+    def phonemes(self, words):
+        """espeak-ng's phonemes for each word, said on its own; None where
+        the answer cannot be matched to the word."""
+        if not words:
+            return []
+        text = "<speak>" + "".join("%s <break time=\"%dms\"/>" % (xml(w), BREAK_MS) for w in words) + "</speak>"
+        proc = run(self.command(["-q", "-x", "--sep=_", text]))
+        lines = [l.strip() for l in proc.stdout.decode("utf-8", "replace").splitlines() if l.strip()]
+        if len(lines) == len(words):
+            return lines
+        out = []  # one word at a time, so a mismatch costs only time
+        for w in words:
+            proc = run(self.command(["-q", "-x", "--sep=_", "<speak>%s</speak>" % xml(w)]))
+            got = [l.strip() for l in proc.stdout.decode("utf-8", "replace").splitlines() if l.strip()]
+            out.append(got[0] if len(got) == 1 else None)
+        return out
+
+    def render(self, items, work):
+        """Sound for each (phonemes or text, is_phonemes, midi), from one
+        espeak-ng call: the items are separated by pauses and cut apart at
+        them. Returns a list of sample arrays."""
+        if not items:
+            return []
+        wav = work / "syllables.wav"
+
+        def ssml(batch):
+            parts = []
+            for text, is_ph, midi in batch:
+                body = "[[%s]]" % text if is_ph else xml(text)
+                parts.append('<voice name="nl+%s"> %s </voice><break time="%dms"/>'
+                             % (self.variant(midi), body, BREAK_MS))
+            return "<speak>" + "".join(parts) + "</speak>"
+
+        run(self.command(["-w", str(wav), ssml(items)]))
+        samples, _, _ = read_wav(wav)
+        pieces = split_at_silence(samples, int(MIN_GAP_S * RATE))
+        if len(pieces) == len(items):
+            return pieces
+        # Some item split in two or vanished: render them one by one.
+        out = []
+        for item in items:
+            run(self.command(["-w", str(wav), ssml([item])]))
+            samples, _, _ = read_wav(wav)
+            whole = trim_silence(samples)
+            if len(whole) < RATE // 100:
+                raise SingingFailed("espeak-ng made no sound for %r" % (item[0],))
+            out.append(whole)
+        return out
+
+
+def xml(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def split_at_silence(samples, min_gap):
+    """Runs of sound separated by at least `min_gap` samples of silence."""
+    pieces = []
+    start = None
+    quiet = 0
+    for i, x in enumerate(samples):
+        if -4 <= x <= 4:
+            quiet += 1
+            if start is not None and quiet >= min_gap:
+                pieces.append(samples[start:i - quiet + 1])
+                start = None
+        else:
+            if start is None:
+                start = i
+            quiet = 0
+    if start is not None:
+        end = len(samples) - quiet
+        pieces.append(samples[start:end])
+    return [p for p in pieces if len(p) > RATE // 100]
+
+
+def trim_silence(samples):
+    lo, hi = 0, len(samples)
+    while lo < hi and -4 <= samples[lo] <= 4:
+        lo += 1
+    while hi > lo and -4 <= samples[hi - 1] <= 4:
+        hi -= 1
+    return samples[lo:hi]
+
+
+# ---------------------------------------------------------------- words to syllables
+
+def clean_word(text):
+    """The word as espeak-ng should read it: no punctuation around it."""
+    keep = "".join(ch for ch in text if ch.isalnum() or ch in "'’- ")
+    return keep.replace("’", "'").strip(" '-").lower()
+
+
+def split_phonemes(phonemes, syllables):
+    """Cuts a word's phonemes (espeak-ng -x --sep=_ form) into the given
+    written syllables, one vowel group each. None if the counts differ."""
+    tokens = [t for t in phonemes.split("_") if t and t.strip(":") and t != "!"]
+    groups = []  # (consonants before, vowel tokens) ...
+    cons = []
+    i = 0
+    parts = []
+    while i < len(tokens):
+        bare = tokens[i].lstrip(STRESS_CHARS)
+        if any(ch in VOWEL_CHARS for ch in bare):
+            vowel = [bare]
+            i += 1
+            # A vowel group goes on over syllable marks and further vowels.
+            while i < len(tokens):
+                nxt = tokens[i].lstrip(STRESS_CHARS)
+                if nxt == "|" or any(ch in VOWEL_CHARS for ch in nxt):
+                    vowel.append(nxt)
+                    i += 1
+                else:
+                    break
+            groups.append((cons, vowel))
+            cons = []
+        else:
+            if tokens[i] != "|":
+                cons.append(tokens[i].lstrip(STRESS_CHARS))
+            i += 1
+    if len(groups) != len(syllables) or not groups:
+        return None
+    trailing = cons
+    for k, (before, vowel) in enumerate(groups):
+        parts.append([list(before), vowel, []])
+    parts[-1][2] = trailing
+    # Consonants between two vowels: the next syllable takes as many as its
+    # written form starts with (at least one), the rest close this one.
+    for k in range(1, len(parts)):
+        between = parts[k][0]
+        if not between:
+            continue
+        written = syllables[k]
+        lead = 0
+        while lead < len(written) and written[lead].isalpha() and written[lead].lower() not in "aeiouy":
+            lead += 1
+        take = max(1, min(lead, len(between))) if lead else 0
+        parts[k - 1][2] = between[:len(between) - take]
+        parts[k][0] = between[len(between) - take:]
+    return ["".join(before) + "'" + "".join(vowel) + "".join(after) for before, vowel, after in parts]
+
+
+# ---------------------------------------------------------------- analysis
+
+def nucleus(samples, midi):
+    """(start, end) of the vowel: the longest loud, periodic stretch."""
+    n = len(samples)
+    if n < RATE // 20:
+        return n // 4, n - n // 4
+    period = int(round(RATE / midi_hz(midi)))
+    hop = RATE // 200  # 5 ms
+    frame = max(2 * period, RATE // 100)
+    frames = []
+    for start in range(0, n - frame - period, hop):
+        a = samples[start:start + frame]
+        frames.append((rms(a), correlation(a, samples[start + period:start + period + frame])))
+    if not frames:
+        return n // 4, n - n // 4
+    loud = max(f[0] for f in frames)
+    best, run_start, best_len = None, None, 0
+    for i, (level, corr) in enumerate(frames + [(0, 0)]):
+        ok = level >= 0.3 * loud and corr >= 0.6
+        if ok and run_start is None:
+            run_start = i
+        elif not ok and run_start is not None:
+            if i - run_start > best_len:
+                best, best_len = run_start, i - run_start
+            run_start = None
+    if best is None or best_len < 3:
+        return n // 4, n - n // 4
+    start = best * hop
+    end = min(n, (best + best_len) * hop + frame)
+    # Keep clear of the transitions into and out of the vowel.
+    margin = min((end - start) // 6, RATE // 100)
+    return start + margin, end - margin
+
+
+# ---------------------------------------------------------------- the song
+
+class Piece:
+    """One stretch of the voice track: a syllable on one note (or a run of
+    tied notes), with its onset consonants if it starts the syllable and its
+    closing ones if it ends it."""
+
+    def __init__(self, at, length, render, onset, coda, gap):
+        self.at = at            # sample position in the voice track
+        self.length = length    # samples
+        self.render = render    # index into the renders
+        self.onset = onset
+        self.coda = coda
+        self.gap = gap          # samples of silence before the next syllable
+
+
+def plan(song, voice, intro):
+    """Pieces for all verses, and the renders (text, is_phonemes, midi) they use."""
+    renders, render_index = [], {}
+    pieces = []
+    # Words first: espeak-ng is asked for all of them in one call.
+    verse_words = [song.words(v) for v in range(song.verses)]
+    texts = []
+    for words in verse_words:
+        for word in words:
+            w = clean_word("".join(s.text for s, _ in word))
+            if w and w not in texts:
+                texts.append(w)
+    ph = dict(zip(texts, voice.phonemes(texts)))
+    notes = song.notes
+    for v, words in enumerate(verse_words):
+        offset = intro + v * song.seconds
+        for word in words:
+            written = [clean_word(s.text) for s, _ in word]
+            w = clean_word("".join(s.text for s, _ in word))
+            split = None
+            if w and ph.get(w):
+                split = split_phonemes(ph[w], written)
+            for k, (syl, idxs) in enumerate(word):
+                if split:
+                    key = (split[k], True)
+                elif written[k]:
+                    key = (written[k], False)  # spelled alone: its vowel may differ
+                else:
+                    continue
+                # Notes of the syllable, tied runs on one pitch merged.
+                runs = []
+                for i in idxs:
+                    n = notes[i]
+                    if runs and runs[-1][0] == n.pitch and abs(runs[-1][1] + runs[-1][2] - n.start_seconds) < 1e-6:
+                        runs[-1][2] += n.seconds
+                    else:
+                        runs.append([n.pitch, n.start_seconds, n.seconds])
+                for r, (midi, start, length) in enumerate(runs):
+                    rkey = key + (midi,)
+                    if rkey not in render_index:
+                        render_index[rkey] = len(renders)
+                        renders.append(rkey)
+                    last = r == len(runs) - 1
+                    gap = int(min(0.05, 0.12 * length) * RATE) if last else 0
+                    pieces.append(Piece(int(round((offset + start) * RATE)), int(round(length * RATE)),
+                                        render_index[rkey], r == 0, last, gap))
+    return pieces, renders
+
+
+def stretch_all(jobs, work):
+    """Time-stretches each (samples, wanted length) with sox's tempo effect,
+    all in one sox run: each job is an effects chain that reads its own
+    stretch of one long input and writes its own file."""
+    out = [None] * len(jobs)
+    chains, inputs, order = [], [], []
+    for j, (samples, length) in enumerate(jobs):
+        factor = len(samples) / float(length)
+        if 0.97 <= factor <= 1.03 or len(samples) < 64:
+            out[j] = fit(samples, length)
+            continue
+        seg_ms = max(10, min(40, int(len(samples) * 1000 / RATE / 2)))
+        chains.append(["trim", "0", "%ds" % len(samples), "tempo", "-s", "%.5f" % factor, str(seg_ms)])
+        inputs.append(samples)
+        order.append(j)
+    if not chains:
+        return out
+    source = work / "stretch-in.wav"
+    write_wav(source, _concat(inputs))
+    for old in work.glob("stretch-out*.wav"):
+        old.unlink()
+    cmd = ["sox", "-V1", "-D", str(source), str(work / "stretch-out.wav")]
+    for k, chain in enumerate(chains):
+        if k:
+            cmd += [":", "newfile", ":"]
+        cmd += chain
+    run(cmd)
+    produced = sorted(work.glob("stretch-out*.wav"), key=lambda p: int(p.stem[len("stretch-out"):]))
+    if len(produced) != len(chains):
+        raise SingingFailed("sox made %d stretched pieces for %d" % (len(produced), len(chains)))
+    for j, path in zip(order, produced):
+        samples, _, _ = read_wav(path)
+        out[j] = fit(samples, jobs[j][1])
+    return out
+
+
+def _concat(arrays):
+    total = array.array("h")
+    for a in arrays:
+        total.extend(a)
+    return total
+
+
+def sing(song, work, intro, verbose=False):
+    """The voice track (samples at RATE) for all verses."""
+    if song.verses == 0:
+        raise SingingFailed("the song has no w: lines to sing")
+    voice = Voice(work)
+    pieces, renders = plan(song, voice, intro)
+    if not pieces:
+        raise SingingFailed("no syllable to sing")
+    sounds = voice.render(renders, work)
+    cuts = [nucleus(s, key[2]) for s, key in zip(sounds, renders)]
+    if verbose:
+        for key, s, (ns, ne) in zip(renders, sounds, cuts):
+            print("  %-12s %s %3d: %4.0f ms, vowel %4.0f-%4.0f ms" % (
+                key[0], "ph " if key[1] else "txt", key[2], len(s) * 1000 / RATE, ns * 1000 / RATE,
+                ne * 1000 / RATE), file=sys.stderr)
+    # What each piece needs stretched: the vowel alone when the note leaves
+    # room for it, else the whole syllable squeezed into the note.
+    jobs, shapes = [], []
+    for p in pieces:
+        s = sounds[p.render]
+        ns, ne = cuts[p.render]
+        onset = s[:ns] if p.onset else array.array("h")
+        coda = s[ne:] if p.coda else array.array("h")
+        body = s[ns:ne]
+        length = p.length - p.gap
+        room = length - len(onset) - len(coda)
+        if room >= max(len(body) * 0.3, RATE * 0.04):
+            jobs.append((body, room))
+            shapes.append((onset, coda))
+        else:
+            whole = onset + body + coda
+            jobs.append((whole, max(1, length)))
+            shapes.append(None)
+    stretched = stretch_all(jobs, work)
+    total = int(round((intro + song.verses * song.seconds) * RATE)) + RATE
+    track = array.array("h", bytes(2 * total))
+    seam = RATE // 200
+    for p, shape, body in zip(pieces, shapes, stretched):
+        if shape is None:
+            sound = body
+        else:
+            onset, coda = shape
+            sound = join(join(onset, body, seam) if onset else body, coda, seam) if coda else \
+                (join(onset, body, seam) if onset else body)
+        sound = fit(array.array("h", sound), p.length - p.gap)
+        fade(sound, RATE // 200 if p.onset else RATE // 100, RATE // 40 if p.coda else RATE // 100)
+        end = min(total, p.at + len(sound))
+        track[p.at:end] = sound[:end - p.at]
+    return track
+
+
+# ---------------------------------------------------------------- accompaniment
+
+def abc_note(midi, length, unit):
+    """A note as ABC in K:C with an explicit accidental, so no bar-local
+    accidental of an earlier note can change it."""
+    names = ["=C", "^C", "=D", "^D", "=E", "=F", "^F", "=G", "^G", "=A", "^A", "=B"]
+    name = names[midi % 12]
+    octave = midi // 12 - 5
+    if octave >= 1:
+        name = name[0] + name[1].lower() + "'" * (octave - 1)
+    else:
+        name += "," * (-octave)
+    return name + abc_length(length / unit)
+
+
+def abc_length(mult):
+    mult = Fraction(mult)
+    if mult == 1:
+        return ""
+    if mult.denominator == 1:
+        return str(mult.numerator)
+    return "%s/%d" % ("" if mult.numerator == 1 else mult.numerator, mult.denominator)
+
+
+def accompaniment_abc(song, intro_bar, melody_program, melody_soft):
+    unit = song.unit
+    num, den = song.meter
+    beat_len = song.beat
+    q = "%d/%d=%s" % (beat_len.numerator, beat_len.denominator, ("%g" % song.bpm))
+    lines = ["X:1", "T:%s" % (song.title or "song"), "M:%d/%d" % (num, den), "L:%d/%d" % (unit.numerator, unit.denominator),
+             "Q:" + q, "%%MIDI program %d" % melody_program]
+    if melody_soft:
+        lines.append("%%MIDI beat 34 30 26 1")
+    lines += ["%%MIDI chordprog 0", "%%MIDI bassprog 32", "%%MIDI chordvol 50", "%%MIDI bassvol 60", "K:C"]
+    first_chord = next((n.chord for n in song.notes if n.chord), None)
+    body = []
+    if intro_bar:
+        body.append('%sz%s |' % ('"%s"' % first_chord if first_chord else "", abc_length(Fraction(num, den) / unit)))
+    for verse in range(max(1, song.verses)):
+        bar = None
+        out = []
+        for n in song.notes:
+            if bar is not None and n.bar != bar:
+                out.append("|")
+            bar = n.bar
+            text = '"%s"' % n.chord if n.chord else ""
+            text += ("z" + abc_length(n.length / unit)) if n.pitch is None else abc_note(n.pitch, n.length, unit)
+            if n.tie_next:
+                text += "-"
+            out.append(text)
+        body.append(" ".join(out) + " |")
+    return "\n".join(lines + body) + "\n"
+
+
+def render_accompaniment(song, soundfont, work, intro_bar, melody_program, melody_soft):
+    abc = work / "accompaniment.abc"
+    mid = work / "accompaniment.mid"
+    wav = work / "accompaniment.wav"
+    abc.write_text(accompaniment_abc(song, intro_bar, melody_program, melody_soft), encoding="utf-8")
+    if mid.exists():
+        mid.unlink()
+    proc = run(["abc2midi", str(abc), "-o", str(mid), "-silent"])
+    if not mid.exists():
+        raise RuntimeError("abc2midi made no MIDI file: %s" % proc.stdout.decode("utf-8", "replace")[-300:])
+    run(["fluidsynth", "-ni", "-q", "-g", "0.5", "-F", str(wav), "-r", str(OUT_RATE), str(soundfont), str(mid)])
+    return wav
+
+
+# ---------------------------------------------------------------- mixing
+
+def mix(voice_track, acc_wav, seconds, out, work, lame_args):
+    """Levels the voice over the accompaniment, cuts the accompaniment's
+    quiet tail, and encodes."""
+    acc, channels, _ = read_wav(acc_wav)
+    acc_peak = peak(acc) or 1
+    end = seconds + 1.5  # let the last chord ring a little
+    filters = ["trim", "0", "%.3f" % end, "fade", "t", "0", "%.3f" % end, "1.2"]
+    if voice_track is None:
+        cmd = ["sox", "-V1", "-D", str(acc_wav), "-t", "wav", "-"] + filters + ["gain", "-n", "-1"]
+    else:
+        vpath = work / "voice.wav"
+        write_wav(vpath, voice_track)
+        voice_peak = peak(voice_track) or 1
+        # Peaks: voice at full scale, accompaniment 6 dB under it. Their
+        # loudness then differs by about 8 dB: the words stay clearly on top.
+        gv = 32767.0 / voice_peak
+        ga = 32767.0 / acc_peak * 10 ** (-6 / 20.0)
+        up = "|sox -V1 -D %s -p rate %d channels %d" % (vpath, OUT_RATE, channels)
+        cmd = ["sox", "-V1", "-D", "-m", "-v", "%.4f" % gv, up, "-v", "%.4f" % ga, str(acc_wav),
+               "-t", "wav", "-"] + filters + ["gain", "-n", "-1"]
+    mixed = work / "mixed.wav"
+    run(cmd[:cmd.index("-")] + [str(mixed)] + cmd[cmd.index("-") + 1:])
+    run(["lame", "--quiet"] + lame_args + [str(mixed), str(out)])
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Make a song's sung version (MP3) from its ABC source.")
+    parser.add_argument("--abc", required=True)
+    parser.add_argument("--soundfont", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--work", required=True, help="folder for intermediate files")
+    parser.add_argument("--no-intro", action="store_true", help="start singing at once, without a bar of chords")
+    parser.add_argument("--lame", default="-V4", help="lame quality options (default -V4)")
+    parser.add_argument("--verbose", action="store_true")
+    args = parser.parse_args(argv)
+    started = time.time()
+    work = pathlib.Path(args.work)
+    work.mkdir(parents=True, exist_ok=True)
+    name = pathlib.Path(args.abc).name
+    song = abcsubset.parse_file(args.abc)
+    if not any(n.pitch is not None for n in song.notes):
+        print("sing.py: %s: no notes: %s" % (name, "; ".join(p.message for p in song.problems[:3])),
+              file=sys.stderr)
+        return 2
+    for p in song.problems:
+        print("sing.py: %s:%s: %s" % (name, p.line, p.message), file=sys.stderr)
+    intro = 0.0 if args.no_intro else song.bar_seconds
+    total = intro + max(1, song.verses) * song.seconds
+    fallback = None
+    voice_track = None
+    try:
+        voice_track = sing(song, work, intro, args.verbose)
+        if peak(voice_track) < 1000:
+            raise SingingFailed("the voice came out silent")
+    except SingingFailed as err:
+        fallback = str(err)
+    try:
+        acc = render_accompaniment(song, args.soundfont, work, not args.no_intro,
+                                   CHOIR if fallback else 73, fallback is None)
+        mix(voice_track, acc, total, args.out, work, args.lame.split())
+    except (SingingFailed, RuntimeError, OSError) as err:
+        print("sing.py: %s: cannot make the sung version: %s" % (name, err), file=sys.stderr)
+        return 2
+    if args.verbose:
+        usage = os.times()
+        print("sing.py: %s: %.1f s of song, %.2f s wall, %.2f s CPU" % (
+            name, total, time.time() - started, usage.user + usage.system + usage.children_user
+            + usage.children_system), file=sys.stderr)
+    if fallback:
+        print("sing.py: %s: SINGING FAILED (%s): the melody is played by Choir Aahs instead"
+              % (name, fallback), file=sys.stderr)
+        return 3
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
