@@ -317,7 +317,7 @@ EXTRA_PALETTES = [
     # melody, chords, bass
     {"melody": 13, "chords": 21, "bass": 58},   # xylophone, accordion, tuba
     {"melody": 73, "chords": 25, "bass": 33},   # flute, steel guitar, finger bass
-    {"melody": 11, "chords": 48, "bass": 32},   # vibraphone, strings, acoustic bass
+    {"melody": 11, "chords": 48, "bass": 35},   # vibraphone, strings, fretless bass
     {"melody": 71, "chords": 6, "bass": 33},    # clarinet, harpsichord, finger bass
     {"melody": 12, "chords": 22, "bass": 58},   # marimba, harmonica, tuba
 ]
@@ -336,13 +336,13 @@ def normal_tune_abc(abc, melody_program=0, tempo_factor=1.0, repeats=1):
     """Melody with a plain chord accompaniment and bass."""
     nd = meter(abc)
     out = tune_header(abc, tempo_factor=tempo_factor) + ["K:%s" % header(abc, "K")]
-    out += ["%%MIDI program %d" % melody_program,
+    out += [f"%%MIDI program {melody_program}",
             "%%MIDI chordprog 24",
             "%%MIDI bassprog 32",
             "%%MIDI chordvol 55",
             "%%MIDI bassvol 70",
             "%%MIDI beat 105 95 85 1",
-            "%%MIDI gchord %s" % pattern(PLAIN_GCHORD, nd, "fzcz")]
+            f"%%MIDI gchord {pattern(PLAIN_GCHORD, nd, 'fzcz')}"]
     lines = body_without_lyrics(abc)
     for r in range(repeats):
         for i, line in enumerate(lines):
@@ -368,14 +368,14 @@ def extra_tune_abc(abc, stem):
             intro_bars[0] = '"%s"%s' % (chord, intro_bars[0].lstrip())
     intro = "| ".join(intro_bars) + " |"
     out = tune_header(abc) + ["K:%s" % header(abc, "K")]
-    out += ["%%MIDI program %d" % palette["melody"],
-            "%%MIDI chordprog %d" % palette["chords"],
-            "%%MIDI bassprog %d" % palette["bass"],
+    out += [f"%%MIDI program {palette['melody']}",
+            f"%%MIDI chordprog {palette['chords']}",
+            f"%%MIDI bassprog {palette['bass']}",
             "%%MIDI chordvol 60",
             "%%MIDI bassvol 80",
             "%%MIDI beat 110 95 80 1",
-            "%%MIDI gchord %s" % pattern(LIVELY_GCHORD, nd, "fchc"),
-            "%%MIDI drum %s" % pattern(DRUMS, nd, DRUMS[(2, 4)]),
+            f"%%MIDI gchord {pattern(LIVELY_GCHORD, nd, 'fchc')}",
+            f"%%MIDI drum {pattern(DRUMS, nd, DRUMS[(2, 4)])}",
             "%%MIDI drumon"]
     out.append(intro)
     out += lines
@@ -431,15 +431,15 @@ def make_picture(job, work):
 
 def sheet_source(abc, scale, bars_per_staff):
     """The engraving source and, per line of it, the line of the song file."""
-    fmt = ["%%%%pagewidth %dpt" % SHEET_WIDTH,
+    fmt = [f"%%pagewidth {SHEET_WIDTH}pt",
            "%%leftmargin 4pt",
            "%%rightmargin 4pt",
            "%%topmargin 0pt",
            "%%botmargin 0pt",
-           "%%%%scale %.2f" % scale,
+           f"%%scale {scale:.2f}",
            "%%measurenb -1",
            "%%linebreak <none>",
-           "%%%%barsperstaff %d" % bars_per_staff,
+           f"%%barsperstaff {bars_per_staff}",
            "%%vocalfont Helvetica-Bold 14",
            "%%gchordfont Helvetica 12",
            "%%vocalspace 8",

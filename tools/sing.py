@@ -43,6 +43,8 @@ RATE = 22050          # espeak-ng's output rate; the voice track stays at it
 OUT_RATE = 44100
 SPEED = 175           # espeak-ng words per minute; sox stretches the vowels
 BREAK_MS = 300        # silence between syllables in one espeak-ng call
+ANTICIPATE = 0.1      # s: onset consonants may start this much before the beat
+SILENT = 4            # sample values this small count as silence
 MIN_GAP_S = 0.2       # silence that separates them again (stop closures are shorter)
 CHOIR = 52            # General MIDI "Choir Aahs"
 VOWEL_CHARS = set("aeiouyAEIOUY@2")
@@ -126,6 +128,19 @@ def fade(samples, fade_in, fade_out):
     for i in range(fade_out):
         samples[n - 1 - i] = samples[n - 1 - i] * i // fade_out
     return samples
+
+
+def mix_into(track, at, sound):
+    """Adds `sound` into `track` from sample `at` on (an anticipated onset
+    may overlap the end of the syllable before)."""
+    end = min(len(track), at + len(sound))
+    if end <= at:
+        return
+    if audioop:
+        track[at:end] = array.array("h", audioop.add(track[at:end].tobytes(), sound[:end - at].tobytes(), 2))
+    else:
+        for i in range(at, end):
+            track[i] = max(-32768, min(32767, track[i] + sound[i - at]))
 
 
 def fit(samples, length):
@@ -251,31 +266,33 @@ def xml(text):
 
 
 def split_at_silence(samples, min_gap):
-    """Runs of sound separated by at least `min_gap` samples of silence."""
+    """Runs of sound separated by at least `min_gap` samples of silence.
+    espeak-ng's pauses are digital silence; blocks of 2 ms are tested, so
+    ends fall to within a block, then are trimmed exactly."""
+    block = RATE // 500
     pieces = []
     start = None
     quiet = 0
-    for i, x in enumerate(samples):
-        if -4 <= x <= 4:
-            quiet += 1
+    for at in range(0, len(samples), block):
+        if peak(samples[at:at + block]) <= SILENT:
+            quiet += block
             if start is not None and quiet >= min_gap:
-                pieces.append(samples[start:i - quiet + 1])
+                pieces.append(trim_silence(samples[start:at + block]))
                 start = None
         else:
             if start is None:
-                start = i
+                start = at
             quiet = 0
     if start is not None:
-        end = len(samples) - quiet
-        pieces.append(samples[start:end])
+        pieces.append(trim_silence(samples[start:]))
     return [p for p in pieces if len(p) > RATE // 100]
 
 
 def trim_silence(samples):
     lo, hi = 0, len(samples)
-    while lo < hi and -4 <= samples[lo] <= 4:
+    while lo < hi and abs(samples[lo]) <= SILENT:
         lo += 1
-    while hi > lo and -4 <= samples[hi - 1] <= 4:
+    while hi > lo and abs(samples[hi - 1]) <= SILENT:
         hi -= 1
     return samples[lo:hi]
 
@@ -496,7 +513,9 @@ def sing(song, work, intro, verbose=False):
                 key[0], "ph " if key[1] else "txt", key[2], len(s) * 1000 / RATE, ns * 1000 / RATE,
                 ne * 1000 / RATE), file=sys.stderr)
     # What each piece needs stretched: the vowel alone when the note leaves
-    # room for it, else the whole syllable squeezed into the note.
+    # room for it, else the whole syllable squeezed into the note. Onset
+    # consonants come before the beat, as a singer places them, so that the
+    # vowel starts on it.
     jobs, shapes = [], []
     for p in pieces:
         s = sounds[p.render]
@@ -504,30 +523,32 @@ def sing(song, work, intro, verbose=False):
         onset = s[:ns] if p.onset else array.array("h")
         coda = s[ne:] if p.coda else array.array("h")
         body = s[ns:ne]
+        lead = min(len(onset), int(ANTICIPATE * RATE), p.at)
+        p.at -= lead
+        p.length += lead
         length = p.length - p.gap
         room = length - len(onset) - len(coda)
         if room >= max(len(body) * 0.3, RATE * 0.04):
             jobs.append((body, room))
             shapes.append((onset, coda))
         else:
-            whole = onset + body + coda
-            jobs.append((whole, max(1, length)))
+            jobs.append((onset + body + coda, max(1, length)))
             shapes.append(None)
     stretched = stretch_all(jobs, work)
     total = int(round((intro + song.verses * song.seconds) * RATE)) + RATE
     track = array.array("h", bytes(2 * total))
     seam = RATE // 200
     for p, shape, body in zip(pieces, shapes, stretched):
-        if shape is None:
-            sound = body
-        else:
+        sound = body
+        if shape is not None:
             onset, coda = shape
-            sound = join(join(onset, body, seam) if onset else body, coda, seam) if coda else \
-                (join(onset, body, seam) if onset else body)
+            if onset:
+                sound = join(onset, sound, seam)
+            if coda:
+                sound = join(sound, coda, seam)
         sound = fit(array.array("h", sound), p.length - p.gap)
         fade(sound, RATE // 200 if p.onset else RATE // 100, RATE // 40 if p.coda else RATE // 100)
-        end = min(total, p.at + len(sound))
-        track[p.at:end] = sound[:end - p.at]
+        mix_into(track, p.at, sound)
     return track
 
 
@@ -595,7 +616,10 @@ def render_accompaniment(song, soundfont, work, intro_bar, melody_program, melod
     proc = run(["abc2midi", str(abc), "-o", str(mid), "-silent"])
     if not mid.exists():
         raise RuntimeError("abc2midi made no MIDI file: %s" % proc.stdout.decode("utf-8", "replace")[-300:])
-    run(["fluidsynth", "-ni", "-q", "-g", "0.5", "-F", str(wav), "-r", str(OUT_RATE), str(soundfont), str(mid)])
+    # Loading only the samples the tune uses halves the time for a large
+    # sound font; the sound is the same.
+    run(["fluidsynth", "-ni", "-q", "-g", "1.0", "-o", "synth.dynamic-sample-loading=1",
+         "-F", str(wav), "-r", str(OUT_RATE), str(soundfont), str(mid)])
     return wav
 
 
@@ -603,27 +627,31 @@ def render_accompaniment(song, soundfont, work, intro_bar, melody_program, melod
 
 def mix(voice_track, acc_wav, seconds, out, work, lame_args):
     """Levels the voice over the accompaniment, cuts the accompaniment's
-    quiet tail, and encodes."""
+    quiet tail, and encodes as mono (one voice, nothing to place in space).
+    Returns the voice and accompaniment levels (dB RMS before the final
+    normalisation), for the log."""
     acc, channels, _ = read_wav(acc_wav)
-    acc_peak = peak(acc) or 1
     end = seconds + 1.5  # let the last chord ring a little
-    filters = ["trim", "0", "%.3f" % end, "fade", "t", "0", "%.3f" % end, "1.2"]
+    tail = ["channels", "1", "trim", "0", "%.3f" % end, "fade", "t", "0", "%.3f" % end, "1.2",
+            "gain", "-n", "-1"]
+    mixed = work / "mixed.wav"
+    levels = None
     if voice_track is None:
-        cmd = ["sox", "-V1", "-D", str(acc_wav), "-t", "wav", "-"] + filters + ["gain", "-n", "-1"]
+        run(["sox", "-V1", "-D", str(acc_wav), str(mixed)] + tail)
     else:
         vpath = work / "voice.wav"
         write_wav(vpath, voice_track)
-        voice_peak = peak(voice_track) or 1
-        # Peaks: voice at full scale, accompaniment 6 dB under it. Their
-        # loudness then differs by about 8 dB: the words stay clearly on top.
-        gv = 32767.0 / voice_peak
-        ga = 32767.0 / acc_peak * 10 ** (-6 / 20.0)
+        v_rms, v_peak = rms(voice_track) or 1.0, peak(voice_track) or 1
+        a_rms, a_peak = rms(acc) or 1.0, peak(acc) or 1
+        # The accompaniment 9 dB under the voice in loudness, and its peaks
+        # at least 3 dB under the voice's: the words stay clearly on top.
+        gv = 32767.0 / v_peak
+        ga = min(gv * v_rms / a_rms * 10 ** (-9 / 20.0), gv * v_peak / a_peak * 10 ** (-3 / 20.0))
+        levels = (20 * math.log10(v_rms * gv / 32768.0), 20 * math.log10(a_rms * ga / 32768.0))
         up = "|sox -V1 -D %s -p rate %d channels %d" % (vpath, OUT_RATE, channels)
-        cmd = ["sox", "-V1", "-D", "-m", "-v", "%.4f" % gv, up, "-v", "%.4f" % ga, str(acc_wav),
-               "-t", "wav", "-"] + filters + ["gain", "-n", "-1"]
-    mixed = work / "mixed.wav"
-    run(cmd[:cmd.index("-")] + [str(mixed)] + cmd[cmd.index("-") + 1:])
-    run(["lame", "--quiet"] + lame_args + [str(mixed), str(out)])
+        run(["sox", "-V1", "-D", "-m", "-v", "%.4f" % gv, up, "-v", "%.4f" % ga, str(acc_wav), str(mixed)] + tail)
+    run(["lame", "--quiet", "-m", "m"] + lame_args + [str(mixed), str(out)])
+    return levels
 
 
 def main(argv=None):
@@ -660,15 +688,16 @@ def main(argv=None):
     try:
         acc = render_accompaniment(song, args.soundfont, work, not args.no_intro,
                                    CHOIR if fallback else 73, fallback is None)
-        mix(voice_track, acc, total, args.out, work, args.lame.split())
+        levels = mix(voice_track, acc, total, args.out, work, args.lame.split())
     except (SingingFailed, RuntimeError, OSError) as err:
         print("sing.py: %s: cannot make the sung version: %s" % (name, err), file=sys.stderr)
         return 2
     if args.verbose:
         usage = os.times()
-        print("sing.py: %s: %.1f s of song, %.2f s wall, %.2f s CPU" % (
+        print("sing.py: %s: %.1f s of song, %.2f s wall, %.2f s CPU%s" % (
             name, total, time.time() - started, usage.user + usage.system + usage.children_user
-            + usage.children_system), file=sys.stderr)
+            + usage.children_system, ", voice %.1f dB, accompaniment %.1f dB RMS" % levels if levels else ""),
+            file=sys.stderr)
     if fallback:
         print("sing.py: %s: SINGING FAILED (%s): the melody is played by Choir Aahs instead"
               % (name, fallback), file=sys.stderr)

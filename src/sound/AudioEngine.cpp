@@ -31,6 +31,8 @@ constexpr int serverBufferMs = 50;
 // How long a synthesizer is still rendered after its last voice ended, for
 // the reverb to fade.
 constexpr int reverbFadeFrames = AudioEngine::sampleRate;
+// The synthesizer's internal rendering block.
+constexpr int synthBlock = 64;
 
 float levelGain()
 {
@@ -124,6 +126,7 @@ struct Track {
     bool lastPassDone = false;
     bool ringing = false;  // the synthesizer still sounds after its song ended
     int quietFrames = 0;
+    uint64_t synthFrames = 0; // rendered by the synthesizer so far
     std::unique_ptr<Mp3Stream> mp3;
     uint64_t soundingGen = 0;
     bool removed = false;
@@ -412,11 +415,25 @@ private:
             fluid_synth_all_sounds_off(track.synth, -1);
             track.ringing = false;
         }
-        // The reset also empties the reverb, so that the next song does not
-        // start with an echo of this one.
         if (track.synth)
-            fluid_synth_system_reset(track.synth);
+            resetSynth(track);
         track.mp3.reset();
+    }
+
+    // The reset also empties the reverb, so that the next song does not start
+    // with an echo of this one. The synthesizer renders in blocks of its own
+    // and hands them out piecewise; what is left of the current block was
+    // rendered before the reset and is thrown away, so that the next song
+    // starts cleanly and on the synthesizer's block grid, as on a new one.
+    void resetSynth(Track &track)
+    {
+        fluid_synth_system_reset(track.synth);
+        const int leftover = int((synthBlock - track.synthFrames % synthBlock) % synthBlock);
+        if (leftover > 0) {
+            float discard[2 * synthBlock];
+            fluid_synth_write_float(track.synth, leftover, discard, 0, 2, discard, 1, 2);
+            track.synthFrames += uint64_t(leftover);
+        }
     }
 
     // Counts the sequencer's passes: its position jumps back to the start
@@ -515,6 +532,7 @@ private:
             bool ended = false;
             if (track.sequencer || track.ringing) {
                 fluid_synth_write_float(track.synth, frames, buf, 0, 2, buf, 1, 2);
+                track.synthFrames += uint64_t(frames);
                 made = frames;
                 if (track.sequencer) {
                     if (track.lastPassDone || fluid_player_get_status(track.sequencer) == FLUID_PLAYER_DONE) {
@@ -525,7 +543,7 @@ private:
                     track.quietFrames = 0;
                 } else if ((track.quietFrames += frames) >= reverbFadeFrames) {
                     track.ringing = false;
-                    fluid_synth_system_reset(track.synth);
+                    resetSynth(track);
                 }
             } else if (track.mp3) {
                 made = track.mp3->read(buf, frames);

@@ -17,7 +17,7 @@ void typeName(ProgramRun &run, const QString &name)
 {
     auto *box = run.current()->findChild<QLineEdit *>("txtNaam");
     ASSERT_NE(box, nullptr);
-    box.clear();
+    box->clear();
     QTest::keyClicks(box, name);
 }
 

@@ -1,0 +1,9 @@
+#!/bin/sh
+# Installs what is missing, builds everything and runs every test headless.
+set -e
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset default
+cmake --build --preset default
+/usr/bin/python3 -m unittest discover -s tests/tools -p 'test_*.py'
+QT_QPA_PLATFORM=offscreen ctest --preset default
