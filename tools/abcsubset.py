@@ -17,6 +17,7 @@ list of everything at once instead of a traceback.
 import argparse
 import dataclasses
 import pathlib
+import signal
 import sys
 from fractions import Fraction
 
@@ -423,9 +424,12 @@ def parse(text, name=""):
     _parse_music(song, pending_body, key_acc, problem)
     _align_lyrics(song, pending_body, wlines, problem)
     _check_bars(song)
+    outside = {}
     for note in song.notes:
         if note.pitch is not None and not LOWEST <= note.pitch <= HIGHEST:
-            problem(note.src_line, "note %s is outside the child range C..e" % note.name)
+            outside.setdefault(note.src_line, []).append(note.name)
+    for line, names in outside.items():
+        problem(line, "%d note(s) outside the child range C..e: %s" % (len(names), " ".join(names)))
     problems.sort(key=lambda p: p.line)
     return song
 
@@ -671,6 +675,7 @@ def _align_lyrics(song, body, wlines, problem):
             pos = 0
             assigned_any = False
             extra = 0
+            leftover = []
             for token in tokens:
                 kind = token[0]
                 if kind == "bar":
@@ -681,10 +686,9 @@ def _align_lyrics(song, body, wlines, problem):
                         pos += 1
                     continue
                 if pos >= len(slots):
-                    if kind == "syl":
-                        extra += 1
-                    elif kind in ("hold", "skip"):
-                        extra += 1
+                    extra += 1
+                    leftover.append(token[1] + ("-" if token[2] else "") if kind == "syl" else
+                                    "_" if kind == "hold" else "*")
                     continue
                 note = song.notes[slots[pos]]
                 if kind == "syl":
@@ -708,8 +712,9 @@ def _align_lyrics(song, body, wlines, problem):
                 shown = shown[:37] + "..."
             if extra:
                 problem(w_number, "verse %d, music line %d (%s): %d syllable(s) too many: "
-                        "%d notes take a syllable, the w: line gives %d"
-                        % (verse + 1, line_index + 1, shown, extra, len(slots), len(slots) + extra))
+                        "%d notes take a syllable, the w: line gives %d (left over: %s)"
+                        % (verse + 1, line_index + 1, shown, extra, len(slots), len(slots) + extra,
+                           " ".join(leftover).replace("- ", "-")))
             elif pos < len(slots):
                 missing = song.notes[slots[pos]]
                 problem(w_number, "verse %d, music line %d (%s): %d syllable(s) too few: "
@@ -792,4 +797,5 @@ def main(argv=None):
 
 
 if __name__ == "__main__":
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # quiet when piped into head
     sys.exit(main())

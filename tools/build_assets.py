@@ -74,7 +74,12 @@ class GeneratorError(Exception):
 
 
 def read_abc(path):
-    text = pathlib.Path(path).read_text(encoding="utf-8")
+    return read_abc_text(pathlib.Path(path).read_text(encoding="utf-8"), str(path))
+
+
+def read_abc_text(text, path="<abc>"):
+    """The parts of a song source: header comments, header fields up to K:,
+    and the body as (kind, text, line number) with kind music, w or W."""
     header_comments = {}
     headers = []      # (field, value) before and including K:
     body = []         # ('music', line) / ('w', line) / ('W', line)
@@ -188,8 +193,9 @@ def last_chord_before(lines, upto_line, upto_bar):
 
 
 def read_midi(path):
-    """Note times of a standard MIDI file: (first note on, last note off,
-    end of the file) in seconds, the programs used per channel, note count."""
+    """Note times of a standard MIDI file: first note on, last note off and
+    end of the file in seconds; the programs per channel, the channels that
+    play notes, the number of notes."""
     data = pathlib.Path(path).read_bytes()
     if data[:4] != b"MThd":
         raise GeneratorError("%s is not a MIDI file" % path)
@@ -264,6 +270,7 @@ def read_midi(path):
 
     first_on = last_off = None
     programs = {}
+    channels = set()
     notes = 0
     for tick, _, kind, value in events:
         if kind == "tempo":
@@ -272,12 +279,14 @@ def read_midi(path):
             programs.setdefault(value[0], set()).add(value[1])
         elif kind == "on":
             notes += 1
+            channels.add(value[0])
             if first_on is None:
                 first_on = to_seconds(tick)
         elif kind == "off":
             last_off = to_seconds(tick)
     end = to_seconds(max(track_ends)) if track_ends else 0.0
-    return {"first_on": first_on, "last_off": last_off, "end": end, "programs": programs, "notes": notes}
+    return {"first_on": first_on, "last_off": last_off, "end": end, "programs": programs, "channels": channels,
+            "notes": notes}
 
 
 def check_midi(path, label):
@@ -362,10 +371,11 @@ def extra_tune_abc(abc, stem):
     bars = bars_of(lines[last_line])
     first = max(0, len(bars) - 4)
     intro_bars = bars[first:]
-    if not re.search(r'"[^"]+"', intro_bars[0].split()[0] if intro_bars[0].split() else ""):
+    if not intro_bars[0].startswith('"'):
+        # Without it the accompaniment would be silent until the next chord.
         chord = last_chord_before(lines, last_line, first)
-        if chord and not intro_bars[0].lstrip().startswith('"'):
-            intro_bars[0] = '"%s"%s' % (chord, intro_bars[0].lstrip())
+        if chord:
+            intro_bars[0] = '"%s"%s' % (chord, intro_bars[0])
     intro = "| ".join(intro_bars) + " |"
     out = tune_header(abc) + ["K:%s" % header(abc, "K")]
     out += [f"%%MIDI program {palette['melody']}",
@@ -443,7 +453,7 @@ def sheet_source(abc, scale, bars_per_staff):
            "%%vocalfont Helvetica-Bold 14",
            "%%gchordfont Helvetica 12",
            "%%vocalspace 8",
-           "%%staffsep 54",
+           "%%staffsep 44",
            "%%stretchlast 0"]
     out = [(line, None) for line in fmt + ["X:1"]]
     for field in ("M", "L", "K"):
@@ -508,11 +518,12 @@ def make_sheet(job, work):
     abc = read_abc(job["source"])
     num, den = meter(abc)
     bars_options = [8, 4, 2] if (num, den) in ((2, 4), (3, 8)) else [4, 2]
-    # The largest print that keeps whole phrases on a staff and fits the
-    # lyrics area; failing that, the lowest one without squeezed staves.
+    # The largest print that fits the lyrics area, with as many bars (whole
+    # phrases) on a staff as the words leave room for; failing that, the
+    # lowest one without squeezed staves.
     chosen = fallback = None
-    for bars in bars_options:
-        for scale in (0.8, 0.72, 0.65):
+    for scale in (0.8, 0.72, 0.65, 0.58):
+        for bars in bars_options:
             result = engrave(abc, scale, bars, work, job["label"])
             if result is None:
                 continue

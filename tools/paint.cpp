@@ -406,6 +406,7 @@ public:
 
     void sky()
     {
+        grounded = false; // nothing to cast a shadow on
         vertical(QColor(90, 180, 255), QColor(200, 235, 255));
         sun(w * 0.5, h * 0.11, m() * 0.065);
         cloud(w * 0.2, h * 0.15, m() * 0.24);
@@ -665,6 +666,8 @@ public:
         return true;
     }
 
+    bool grounded = true; // the figures stand on something and cast a shadow
+
 private:
     QPainter &p;
     double w, h;
@@ -783,6 +786,7 @@ int main(int argc, char **argv)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    bool shadow = false;
     if (!ground.isEmpty()) {
         const QColor c(ground);
         if (!c.isValid())
@@ -790,7 +794,9 @@ int main(int argc, char **argv)
         p.fillRect(image.rect(), c);
     } else {
         Scene scene(p, width, height, qHash(specLine));
-        if (!scene.draw(spec.scene))
+        const bool drawn = scene.draw(spec.scene);
+        shadow = scene.grounded;
+        if (!drawn)
             fail(QStringLiteral("unknown scene \"%1\" (meadow, sky, sea, night, room, snow, autumn, rain, farm, city, "
                                 "forest, beach, stage, morning)")
                      .arg(spec.scene));
@@ -811,7 +817,7 @@ int main(int argc, char **argv)
         const double m = std::min(width, height);
         // The small ones first, so the large one stands in front.
         for (int i = int(spec.emoji.size()) - 1; i >= 0; --i)
-            drawEmoji(p, spec.emoji[i], QPointF(places[i].x * width, places[i].y * height), places[i].size * m, i == 0);
+            drawEmoji(p, spec.emoji[i], QPointF(places[i].x * width, places[i].y * height), places[i].size * m, i == 0 && shadow);
     }
     p.end();
 

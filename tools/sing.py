@@ -130,6 +130,14 @@ def fade(samples, fade_in, fade_out):
     return samples
 
 
+def scale(samples, factor):
+    if abs(factor - 1.0) < 0.05:
+        return samples
+    if audioop:
+        return array.array("h", audioop.mul(samples.tobytes(), 2, factor))
+    return array.array("h", (max(-32768, min(32767, int(x * factor))) for x in samples))
+
+
 def mix_into(track, at, sound):
     """Adds `sound` into `track` from sample `at` on (an anticipated onset
     may overlap the end of the syllable before)."""
@@ -209,7 +217,9 @@ class Voice:
         return name
 
     def command(self, ssml):
-        return [self.exe, "--path=%s" % self.root, "-m", "-s", str(SPEED), "-v", "nl+" + self.variant(67)] + ssml
+        # Half the usual amplitude leaves room to raise the softer vowels.
+        return [self.exe, "--path=%s" % self.root, "-m", "-a", "50", "-s", str(SPEED),
+                "-v", "nl+" + self.variant(67)] + ssml
 
     def phonemes(self, words):
         """espeak-ng's phonemes for each word, said on its own; None where
@@ -300,15 +310,29 @@ def trim_silence(samples):
 # ---------------------------------------------------------------- words to syllables
 
 def clean_word(text):
-    """The word as espeak-ng should read it: no punctuation around it."""
-    keep = "".join(ch for ch in text if ch.isalnum() or ch in "'’- ")
-    return keep.replace("’", "'").strip(" '-").lower()
+    """The word as espeak-ng should read it: no punctuation around it, and
+    "'k" (ik) glued to the word it is sung with, as espeak-ng would
+    otherwise spell out the letter k."""
+    keep = "".join(ch for ch in text if ch.isalnum() or ch in "'’- ").replace("’", "'").lower()
+    # An apostrophe before t, s, n ('t, 's, 'n) belongs to the word; other
+    # outer ones are quotation marks.
+    words = [w if w in ("'t", "'s", "'n", "'k") else w.strip("'-") for w in keep.split()]
+    out = []
+    for k, word in enumerate(words):
+        if word == "'k":
+            out.append("" if k + 1 < len(words) else "ik")
+            if k + 1 < len(words):
+                words[k + 1] = "k" + words[k + 1]
+        else:
+            out.append(word)
+    return " ".join(w for w in out if w)
 
 
 def split_phonemes(phonemes, syllables):
     """Cuts a word's phonemes (espeak-ng -x --sep=_ form) into the given
     written syllables, one vowel group each. None if the counts differ."""
-    tokens = [t for t in phonemes.split("_") if t and t.strip(":") and t != "!"]
+    # Words joined under one note with '~' come back separated by a blank.
+    tokens = [t for t in phonemes.replace(" ", "_").split("_") if t and t.strip(":") and t != "!"]
     groups = []  # (consonants before, vowel tokens) ...
     cons = []
     i = 0
@@ -373,7 +397,7 @@ def nucleus(samples, midi):
     loud = max(f[0] for f in frames)
     best, run_start, best_len = None, None, 0
     for i, (level, corr) in enumerate(frames + [(0, 0)]):
-        ok = level >= 0.3 * loud and corr >= 0.6
+        ok = level >= 0.45 * loud and corr >= 0.6
         if ok and run_start is None:
             run_start = i
         elif not ok and run_start is not None:
@@ -396,8 +420,9 @@ class Piece:
     tied notes), with its onset consonants if it starts the syllable and its
     closing ones if it ends it."""
 
-    def __init__(self, at, length, render, onset, coda, gap):
+    def __init__(self, at, length, render, midi, onset, coda, gap):
         self.at = at            # sample position in the voice track
+        self.midi = midi
         self.length = length    # samples
         self.render = render    # index into the renders
         self.onset = onset
@@ -450,7 +475,7 @@ def plan(song, voice, intro):
                     last = r == len(runs) - 1
                     gap = int(min(0.05, 0.12 * length) * RATE) if last else 0
                     pieces.append(Piece(int(round((offset + start) * RATE)), int(round(length * RATE)),
-                                        render_index[rkey], r == 0, last, gap))
+                                        render_index[rkey], midi, r == 0, last, gap))
     return pieces, renders
 
 
@@ -460,14 +485,23 @@ def stretch_all(jobs, work):
     stretch of one long input and writes its own file."""
     out = [None] * len(jobs)
     chains, inputs, order = [], [], []
-    for j, (samples, length) in enumerate(jobs):
+    for j, (samples, length, period) in enumerate(jobs):
         factor = len(samples) / float(length)
         if 0.97 <= factor <= 1.03 or len(samples) < 64:
             out[j] = fit(samples, length)
             continue
         seg_ms = max(10, min(40, int(len(samples) * 1000 / RATE / 2)))
-        chains.append(["trim", "0", "%ds" % len(samples), "tempo", "-s", "%.5f" % factor, str(seg_ms)])
-        inputs.append(samples)
+        # tempo takes factors down to 0.1; a short vowel on a long note
+        # needs more, so it is stretched in equal steps.
+        steps = 1 if factor >= 0.2 else int(math.ceil(math.log(factor) / math.log(0.3)))
+        # tempo leaves the last few milliseconds of its input out; a few
+        # more periods of the vowel at the end make up for them.
+        padded = samples + periods_tail(samples, period, RATE * 3 // 100)
+        chain = ["trim", "0", "%ds" % len(padded)]
+        for _ in range(steps):
+            chain += ["tempo", "-s", "%.5f" % (factor ** (1.0 / steps)), str(seg_ms)]
+        chains.append(chain)
+        inputs.append(padded)
         order.append(j)
     if not chains:
         return out
@@ -490,6 +524,23 @@ def stretch_all(jobs, work):
     return out
 
 
+def periods_tail(samples, period, at_least):
+    """The last whole periods of a voiced sound, at least `at_least` samples,
+    so that appending them continues the wave without a jump."""
+    if len(samples) < 2 * period or period <= 0:
+        return array.array("h", bytes(2 * at_least))
+    # A whole number of periods that is also closest to a whole number of
+    # samples, so the seam is smooth.
+    fits = [c for c in range(1, 12) if c * period <= len(samples) // 2] or [1]
+    count = min(fits, key=lambda c: abs(c * period - round(c * period)))
+    n = int(round(count * period))
+    tail = samples[len(samples) - n:]
+    out = array.array("h")
+    while len(out) < at_least:
+        out.extend(tail)
+    return out
+
+
 def _concat(arrays):
     total = array.array("h")
     for a in arrays:
@@ -507,6 +558,12 @@ def sing(song, work, intro, verbose=False):
         raise SingingFailed("no syllable to sing")
     sounds = voice.render(renders, work)
     cuts = [nucleus(s, key[2]) for s, key in zip(sounds, renders)]
+    # espeak-ng says some vowels up to 10 dB softer than others; a singer
+    # keeps them even. Each syllable is brought towards the median vowel level.
+    levels = [rms(s[a:b]) for s, (a, b) in zip(sounds, cuts)]
+    middle = sorted(levels)[len(levels) // 2]
+    sounds = [scale(s, min(2.5, max(0.5, middle / level), 32000.0 / max(1, peak(s))) if level else 1.0)
+              for s, level in zip(sounds, levels)]
     if verbose:
         for key, s, (ns, ne) in zip(renders, sounds, cuts):
             print("  %-12s %s %3d: %4.0f ms, vowel %4.0f-%4.0f ms" % (
@@ -529,10 +586,10 @@ def sing(song, work, intro, verbose=False):
         length = p.length - p.gap
         room = length - len(onset) - len(coda)
         if room >= max(len(body) * 0.3, RATE * 0.04):
-            jobs.append((body, room))
+            jobs.append((body, room, RATE / midi_hz(p.midi)))
             shapes.append((onset, coda))
         else:
-            jobs.append((onset + body + coda, max(1, length)))
+            jobs.append((onset + body + coda, max(1, length), RATE / midi_hz(p.midi)))
             shapes.append(None)
     stretched = stretch_all(jobs, work)
     total = int(round((intro + song.verses * song.seconds) * RATE)) + RATE
@@ -582,7 +639,7 @@ def accompaniment_abc(song, intro_bar, melody_program, melody_soft):
     beat_len = song.beat
     q = "%d/%d=%s" % (beat_len.numerator, beat_len.denominator, ("%g" % song.bpm))
     lines = ["X:1", "T:%s" % (song.title or "song"), "M:%d/%d" % (num, den), "L:%d/%d" % (unit.numerator, unit.denominator),
-             "Q:" + q, "%%MIDI program %d" % melody_program]
+             "Q:" + q, "%%%%MIDI program %d" % melody_program]
     if melody_soft:
         lines.append("%%MIDI beat 34 30 26 1")
     lines += ["%%MIDI chordprog 0", "%%MIDI bassprog 32", "%%MIDI chordvol 50", "%%MIDI bassvol 60", "K:C"]
@@ -637,7 +694,7 @@ def mix(voice_track, acc_wav, seconds, out, work, lame_args):
     mixed = work / "mixed.wav"
     levels = None
     if voice_track is None:
-        run(["sox", "-V1", "-D", str(acc_wav), str(mixed)] + tail)
+        run(["sox", "-V1", "-D", str(acc_wav), "-b", "16", str(mixed)] + tail)
     else:
         vpath = work / "voice.wav"
         write_wav(vpath, voice_track)
@@ -649,7 +706,8 @@ def mix(voice_track, acc_wav, seconds, out, work, lame_args):
         ga = min(gv * v_rms / a_rms * 10 ** (-9 / 20.0), gv * v_peak / a_peak * 10 ** (-3 / 20.0))
         levels = (20 * math.log10(v_rms * gv / 32768.0), 20 * math.log10(a_rms * ga / 32768.0))
         up = "|sox -V1 -D %s -p rate %d channels %d" % (vpath, OUT_RATE, channels)
-        run(["sox", "-V1", "-D", "-m", "-v", "%.4f" % gv, up, "-v", "%.4f" % ga, str(acc_wav), str(mixed)] + tail)
+        run(["sox", "-V1", "-D", "-m", "-v", "%.4f" % gv, up, "-v", "%.4f" % ga, str(acc_wav), "-b", "16",
+             str(mixed)] + tail)
     run(["lame", "--quiet", "-m", "m"] + lame_args + [str(mixed), str(out)])
     return levels
 

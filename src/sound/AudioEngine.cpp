@@ -17,6 +17,7 @@
 #include <fluidsynth.h>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace liedolo {
@@ -172,8 +173,9 @@ public:
     // ---- soundfont -------------------------------------------------------
 
     // The soundfont is loaded once into a synthesizer kept only for that: the
-    // synthesizer's sample cache then lends the same sample data to every
-    // player's synthesizer, which loads the same file in a few milliseconds.
+    // synthesizer library's sample cache then lends the same sample data to
+    // every player's synthesizer loading the same file, which takes a fifth of
+    // the time and no second copy of the 150 MB of samples.
     void loadSoundfont()
     {
         bool ok = false;
@@ -220,11 +222,22 @@ public:
 
     void removeTrack(const std::shared_ptr<Track> &track)
     {
-        std::lock_guard lock(renderMutex);
-        track->removed = true;
-        silence(*track);
-        releaseSynth(*track);
-        std::erase(m_tracks, track);
+        fluid_synth_t *synth;
+        fluid_settings_t *settings;
+        {
+            std::lock_guard lock(renderMutex);
+            track->removed = true;
+            silence(*track);
+            std::erase(m_tracks, track);
+            synth = std::exchange(track->synth, nullptr);
+            settings = std::exchange(track->settings, nullptr);
+        }
+        // No longer rendered by anyone: freeing it (tens of milliseconds for a
+        // large soundfont) need not hold up the audio thread.
+        if (synth)
+            delete_fluid_synth(synth);
+        if (settings)
+            delete_fluid_settings(settings);
     }
 
     void request(Request r)
@@ -251,8 +264,14 @@ public:
         m_requestCv.wait(lock, [this] { return m_quitting || !m_requests.empty(); });
         if (m_quitting)
             return false;
-        *r = std::move(m_requests.front());
-        m_requests.pop_front();
+        // A file to play goes before readying the synthesizer of a player that
+        // has nothing to play yet: at start-up the background music then
+        // waits for one synthesizer, not for both.
+        auto next = std::find_if(m_requests.begin(), m_requests.end(), [](const Request &q) { return q.gen != 0; });
+        if (next == m_requests.end())
+            next = m_requests.begin();
+        *r = std::move(*next);
+        m_requests.erase(next);
         return true;
     }
 

@@ -73,38 +73,50 @@ TEST_F(Mp3Playback, ComesOutTwoDecibelsBelowTheFile)
     EXPECT_NEAR(played / source, std::pow(10.0, -2.0 / 20), 0.004);
 }
 
-TEST_F(Mp3Playback, PlaysTenPassesWithoutAGapThenStops)
+// At the file's own rate or resampled, stereo or mono: ten passes of exactly
+// the file's length that join into one unbroken sine, then Stopped.
+TEST(Mp3Passes, PlayTenTimesWithoutAGapThenStop)
 {
     const double total = AudioEngine::playCount * fileSeconds;
-    std::vector<float> out;
-    std::vector<int> states;
-    for (int b = 0; b < int(std::lround((total + 0.3) / 0.01)); ++b) {
-        const auto block = render(*engine, 0.01);
-        out.insert(out.end(), block.begin(), block.end());
-        states.push_back(player->playState());
+    for (const char *name : {"sine44k_stereo.mp3", "sine48k_mono.mp3", "sine22k_mono.mp3"}) {
+        SCOPED_TRACE(name);
+        auto engine = AudioEngine::createOffline(testSoundfont());
+        auto player = engine->createPlayer();
+        player->setFileName(QStringLiteral(LIEDOLO_FIXTURE_DIR "/") + QLatin1String(name));
+        player->play();
+
+        std::vector<float> out;
+        std::vector<int> states;
+        for (int b = 0; b < int(std::lround((total + 0.3) / 0.01)); ++b) {
+            const auto block = render(*engine, 0.01);
+            out.insert(out.end(), block.begin(), block.end());
+            states.push_back(player->playState());
+        }
+
+        // Anywhere within the passes, more than a few samples in a row near
+        // zero would be a gap; both channels carry the sine.
+        const float amplitude = peak(out, 0.1, 0.4);
+        ASSERT_GT(amplitude, 0.3f);
+        for (int channel : {0, 1}) {
+            int quietRun = 0, longestQuietRun = 0;
+            for (int f = frames(0.005); f < frames(total - 0.005); ++f) {
+                quietRun = std::abs(out[size_t(2 * f + channel)]) < amplitude / 8 ? quietRun + 1 : 0;
+                longestQuietRun = std::max(longestQuietRun, quietRun);
+            }
+            EXPECT_LE(longestQuietRun, 4) << "channel " << channel;
+        }
+
+        // A pass with the encoder's delay and padding left in would add some
+        // 25 ms each.
+        int lastLoud = 0;
+        for (int f = 0; f < int(out.size() / 2); ++f)
+            if (std::abs(out[size_t(2 * f)]) > amplitude / 2)
+                lastLoud = f;
+        EXPECT_NEAR(double(lastLoud) / AudioEngine::sampleRate, total, 0.002);
+        EXPECT_LT(peak(out, total + 0.02, total + 0.3), 1e-3f);
+
+        EXPECT_EQ(states[size_t(std::lround(total / 0.01)) - 2], Playing);
+        EXPECT_EQ(states[size_t(std::lround(total / 0.01)) + 2], Stopped);
+        EXPECT_EQ(states.back(), Stopped);
     }
-
-    // The passes join into one unbroken sine: anywhere within it, more than a
-    // few samples in a row near zero would be a gap.
-    const float amplitude = peak(out, 0.1, 0.4);
-    ASSERT_GT(amplitude, 0.3f);
-    int quietRun = 0, longestQuietRun = 0;
-    for (int f = frames(0.005); f < frames(total - 0.005); ++f) {
-        quietRun = std::abs(out[size_t(2 * f)]) < amplitude / 8 ? quietRun + 1 : 0;
-        longestQuietRun = std::max(longestQuietRun, quietRun);
-    }
-    EXPECT_LE(longestQuietRun, 4);
-
-    // Ten passes of exactly the file's length: a pass with the encoder's
-    // delay and padding left in would add some 25 ms each.
-    int lastLoud = 0;
-    for (int f = 0; f < int(out.size() / 2); ++f)
-        if (std::abs(out[size_t(2 * f)]) > amplitude / 2)
-            lastLoud = f;
-    EXPECT_NEAR(double(lastLoud) / AudioEngine::sampleRate, total, 0.002);
-    EXPECT_LT(peak(out, total + 0.02, total + 0.3), 1e-3f);
-
-    EXPECT_EQ(states[size_t(std::lround(total / 0.01)) - 2], Playing);
-    EXPECT_EQ(states[size_t(std::lround(total / 0.01)) + 2], Stopped);
-    EXPECT_EQ(states.back(), Stopped);
 }

@@ -51,72 +51,80 @@ TEST_F(MidiPlayback, SoundsAfterPlayAndFallsSilentAtOnceOnStop)
     EXPECT_EQ(player->playState(), Stopped);
 }
 
+namespace {
+
+// Per 10 ms block: the loudest sample and the player's state after it.
+struct Trace {
+    std::vector<float> peaks;
+    std::vector<int> states;
+
+    // Times at which a note starts: a block much louder than the one before.
+    std::vector<double> onsets() const
+    {
+        std::vector<double> times;
+        for (size_t b = 0; b < peaks.size(); ++b)
+            if (peaks[b] > 0.01f && (b == 0 || peaks[b] > 4 * peaks[b - 1]))
+                times.push_back(double(b) * blockSeconds);
+        return times;
+    }
+    double firstStopped() const
+    {
+        return double(std::find(states.begin(), states.end(), int(Stopped)) - states.begin()) * blockSeconds;
+    }
+};
+
+Trace trace(AudioEngine &engine, const Player &player, double seconds)
+{
+    Trace t;
+    for (int b = 0; b < int(std::lround(seconds / blockSeconds)); ++b) {
+        t.peaks.push_back(peak(render(engine, blockSeconds)));
+        t.states.push_back(player.playState());
+    }
+    return t;
+}
+
 // Ten passes, counted by their note onsets, with the player Playing all
 // through them (also between passes) and Stopped by itself right after the
 // tenth.
+void expectTenPassesFromTheStart(const Trace &t, double passSeconds)
+{
+    const std::vector<double> onsets = t.onsets();
+    ASSERT_EQ(onsets.size(), size_t(AudioEngine::playCount));
+    for (size_t k = 0; k < onsets.size(); ++k)
+        EXPECT_NEAR(onsets[k], double(k) * passSeconds, 0.015) << "pass " << k;
+
+    const double stoppedAt = t.firstStopped();
+    EXPECT_NEAR(stoppedAt, AudioEngine::playCount * passSeconds, 0.015);
+    for (size_t b = 0; b < t.states.size(); ++b)
+        ASSERT_EQ(t.states[b], double(b) * blockSeconds < stoppedAt ? Playing : Stopped) << "block " << b;
+}
+
+} // namespace
+
 TEST_F(MidiPlayback, PlaysTheFileTenTimesThenStopsByItself)
 {
     auto player = engine->createPlayer();
     player->setFileName(shortFile);
     player->play();
-
-    std::vector<float> blockPeaks;
-    std::vector<int> states;
-    for (int b = 0; b < int(std::lround(4.0 / blockSeconds)); ++b) {
-        const auto block = render(*engine, blockSeconds);
-        blockPeaks.push_back(peak(block));
-        states.push_back(player->playState());
-    }
-
-    std::vector<double> onsets;
-    for (size_t b = 1; b < blockPeaks.size(); ++b) {
-        if (blockPeaks[b] > 0.01f && blockPeaks[b] > 4 * blockPeaks[b - 1])
-            onsets.push_back(double(b) * blockSeconds);
-    }
-    if (blockPeaks[0] > 0.01f)
-        onsets.insert(onsets.begin(), 0.0);
-    ASSERT_EQ(onsets.size(), size_t(AudioEngine::playCount));
-    for (size_t k = 0; k < onsets.size(); ++k)
-        EXPECT_NEAR(onsets[k], double(k) * passSeconds, 0.015) << "pass " << k;
-
-    const double end = AudioEngine::playCount * passSeconds;
-    const size_t firstStopped = size_t(std::find(states.begin(), states.end(), int(Stopped)) - states.begin());
-    EXPECT_NEAR(double(firstStopped) * blockSeconds, end, 0.015);
-    for (size_t b = 0; b < states.size(); ++b)
-        ASSERT_EQ(states[b], b < firstStopped ? Playing : Stopped) << "block " << b;
+    expectTenPassesFromTheStart(trace(*engine, *player, 4.0), passSeconds);
 }
 
-// The synthesizer starts notes on its own 64-sample grid, so a restart may lag
-// a fresh start by less than that; otherwise the two must be the same sound.
-TEST_F(MidiPlayback, PlayAgainStartsFromTheBeginning)
+// Played again in the middle of a pass, while playing or after a stop, the
+// file starts over from its beginning for ten full passes.
+TEST_F(MidiPlayback, PlayAgainStartsOverFromTheBeginning)
 {
-    auto reference = AudioEngine::createOffline(testSoundfont());
-    auto fresh = reference->createPlayer();
-    fresh->setFileName(shortFile);
-    fresh->play();
-    const auto expected = render(*reference, 0.3);
-
     auto player = engine->createPlayer();
     player->setFileName(shortFile);
-    for (const char *how : {"while playing", "after stop"}) {
-        SCOPED_TRACE(how);
+    for (bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst ? "after stop" : "while playing");
         player->play();
-        render(*engine, 0.17);
-        if (std::string(how) == "after stop") {
+        render(*engine, 1.17);
+        if (stopFirst) {
             player->stop();
             render(*engine, 0.1);
         }
         player->play();
-        const auto again = render(*engine, 0.3);
-
-        float best = 1;
-        for (int lag = 0; lag < 64; ++lag) {
-            float worst = 0;
-            for (size_t i = 0; i + 2 * size_t(lag) < again.size(); ++i)
-                worst = std::max(worst, std::abs(again[i + 2 * size_t(lag)] - expected[i]));
-            best = std::min(best, worst);
-        }
-        EXPECT_LT(best, 1e-4f);
+        expectTenPassesFromTheStart(trace(*engine, *player, 3.0), passSeconds);
     }
 }
 

@@ -1,0 +1,216 @@
+// Sound benchmarks: prints medians over several runs of
+//   - soundfont load time (the large General MIDI font),
+//   - memory taken by the soundfont, once and with both players' synthesizers,
+//   - play() to the first audible sample (|sample| > 1e-3), offline: counted
+//     in rendered frames, so it is the engine's own latency without any output,
+//   - program start: createLive() to the background music's first audible
+//     block, the play being given before the soundfont has loaded,
+//   - play() to the first audible block of the live mixer, in wall time (the
+//     sound server's buffer of ~50 ms comes on top of this),
+//   - processor time of the live engine while both players play MIDI.
+//
+// Run:  cmake --build <build dir> --target bench_sound && <build dir>/bin/bench_sound
+// (or wherever CMAKE_RUNTIME_OUTPUT_DIRECTORY puts it). Without a sound server
+// the live figures are taken on the clock-paced silent output, after its one
+// warning.
+#include "AudioEngine.h"
+
+#include <QString>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace liedolo;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const QString largeFont = QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2");
+const QString midiFile = QStringLiteral(LIEDOLO_BENCH_MIDI);
+const QString mp3File = QStringLiteral(LIEDOLO_BENCH_MP3);
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+void soundfontLoad()
+{
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) {
+        const auto t0 = Clock::now();
+        auto engine = AudioEngine::createOffline(largeFont);
+        engine->waitUntilReady();
+        times.push_back(ms(Clock::now() - t0));
+    }
+    std::printf("soundfont load (FluidR3_GM), median of 5:      %8.1f ms\n", median(times));
+
+    std::vector<double> returns;
+    for (int run = 0; run < 5; ++run) {
+        const auto t0 = Clock::now();
+        auto engine = AudioEngine::createLive(largeFont);
+        returns.push_back(ms(Clock::now() - t0));
+        engine->waitUntilReady();
+    }
+    std::printf("createLive returns after, median of 5:          %8.3f ms\n", median(returns));
+}
+
+void soundfontMemory()
+{
+    const long before = residentKb();
+    auto engine = AudioEngine::createOffline(largeFont);
+    const long loaded = residentKb();
+    auto background = engine->createPlayer();
+    auto songs = engine->createPlayer();
+    float block[2 * 480];
+    engine->render(block, 480); // lets both players load their synthesizers
+    const long players = residentKb();
+    std::printf("memory: soundfont loaded                        %8.1f MB\n", (loaded - before) / 1024.0);
+    std::printf("memory: + two players' synthesizers             %8.1f MB\n", (players - loaded) / 1024.0);
+}
+
+// Frames rendered from play() until the first sample above 1e-3.
+double offlineFirstSound(const QString &file, const QString &font)
+{
+    auto engine = AudioEngine::createOffline(font);
+    auto player = engine->createPlayer();
+    float block[2 * 480];
+    engine->render(block, 480);
+    player->setFileName(file);
+    player->play();
+    for (int frames = 0; frames < 10 * AudioEngine::sampleRate; frames += 480) {
+        engine->render(block, 480);
+        for (int i = 0; i < 2 * 480; ++i)
+            if (std::abs(block[i]) > 1e-3f)
+                return 1000.0 * (frames + i / 2) / AudioEngine::sampleRate;
+    }
+    return -1;
+}
+
+void offlineLatency()
+{
+    for (const auto &[name, file] : {std::pair{"MIDI", midiFile}, std::pair{"MP3 ", mp3File}}) {
+        std::vector<double> v;
+        for (int run = 0; run < 5; ++run)
+            v.push_back(offlineFirstSound(file, largeFont));
+        std::printf("offline play -> first sound (%s), median of 5: %8.2f ms of audio\n", name, median(v));
+    }
+}
+
+// As at program start: the engine is made and the background music played at
+// once, long before the soundfont is loaded.
+void liveStartup()
+{
+    std::vector<double> v;
+    for (int run = 0; run < 3; ++run) {
+        std::atomic<Clock::rep> heard{0};
+        const auto t0 = Clock::now();
+        auto engine = AudioEngine::createLive(largeFont);
+        engine->setBlockObserver([&](const float *block, int frames) {
+            for (int i = 0; i < 2 * frames && !heard; ++i)
+                if (std::abs(block[i]) > 1e-3f)
+                    heard = Clock::now().time_since_epoch().count();
+        });
+        auto background = engine->createPlayer();
+        auto songs = engine->createPlayer();
+        background->setFileName(midiFile);
+        background->play();
+        while (!heard && Clock::now() - t0 < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (heard)
+            v.push_back(ms(Clock::duration(heard.load()) - t0.time_since_epoch()));
+    }
+    std::printf("live start-up: createLive -> background music audible, median of 3: %8.1f ms\n", median(v));
+}
+
+void liveLatencyAndLoad()
+{
+    auto engine = AudioEngine::createLive(largeFont);
+    engine->waitUntilReady();
+    std::atomic<bool> armed{false};
+    std::atomic<Clock::rep> heard{0};
+    engine->setBlockObserver([&](const float *block, int frames) {
+        if (!armed)
+            return;
+        for (int i = 0; i < 2 * frames; ++i) {
+            if (std::abs(block[i]) > 1e-3f) {
+                heard = Clock::now().time_since_epoch().count();
+                armed = false;
+                return;
+            }
+        }
+    });
+    auto background = engine->createPlayer();
+    auto songs = engine->createPlayer();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // both synthesizers ready
+
+    for (const auto &[name, file] : {std::pair{"MIDI", midiFile}, std::pair{"MP3 ", mp3File}}) {
+        songs->setFileName(file);
+        std::vector<double> v;
+        for (int run = 0; run < 7; ++run) {
+            songs->stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            heard = 0;
+            armed = true;
+            const auto t0 = Clock::now();
+            songs->play();
+            while (armed && Clock::now() - t0 < std::chrono::seconds(3))
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (heard)
+                v.push_back(ms(Clock::duration(heard.load()) - t0.time_since_epoch()));
+        }
+        std::printf("live play -> first audible block (%s), median: %8.2f ms\n", name, median(v));
+    }
+
+    background->setFileName(midiFile);
+    songs->setFileName(midiFile);
+    background->play();
+    songs->play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double cpu0 = processCpuSeconds();
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const double cpu = processCpuSeconds() - cpu0;
+    std::printf("live, two MIDI players playing: %.1f%% of one core\n",
+                100.0 * cpu / (ms(Clock::now() - t0) / 1000.0));
+}
+
+} // namespace
+
+int main()
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // keep figures and warnings in order
+    soundfontLoad();
+    soundfontMemory();
+    offlineLatency();
+    liveStartup();
+    liveLatencyAndLoad();
+    return 0;
+}

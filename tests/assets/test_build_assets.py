@@ -1,0 +1,191 @@
+"""The asset generators on a small fixture: a catalogue with one page whose
+songs and pictures have sources (and some that have none).
+
+Needs LIEDOLO_PAINT (the liedolo-paint executable); ctest sets it.
+"""
+import json
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = pathlib.Path(__file__).resolve().parent
+TOOLS = HERE.parent.parent / "tools"
+sys.path.insert(0, str(TOOLS))
+import build_assets  # noqa: E402
+
+SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2"
+
+
+def file_entry(kind, folder, name):
+    return {"kind": kind, "folder": folder, "name": name, "file": name.rstrip(" "),
+            "base": "program" if folder.startswith("Beeld") else "current"}
+
+
+CATALOGUE = {
+    "sections": [{"number": 1, "menuCaption": "test", "pages": [{
+        "listPage": "frm1Graad", "playerPage": "frm1Luister", "code": "1",
+        # The stored name carries a trailing blank, as one page's does.
+        "decoration": file_entry("Decoration", "Beeld3", "boom.gif "),
+        "decorationBox": [6600, 1320, 5175, 6225],
+        "player": {"picture": [360, 1320, 3015, 3705]},
+        "entries": [
+            {"number": "1", "title": "Kikker zingt.", "stem": "kikker", "files": [
+                file_entry("Picture", "Beeld", "kikker.gif"),
+                file_entry("SheetMusic", "Beeld2", "kikker2.gif"),
+                file_entry("NormalTune", "Geluid", "kikker.mid"),
+                file_entry("ExtraTune", "Geluid2", "kikker2.mid"),
+                file_entry("SungVersion", "Geluid3", "kikker.mp3")]},
+            # Normal tune stored under the extra tune's name and folder.
+            {"number": "2", "title": "Kikker twee.", "stem": "kikker", "files": [
+                file_entry("NormalTune", "Geluid2", "kikker2b.mid")]},
+            {"number": "3", "title": "Nog niet geschreven.", "stem": "ontbreekt", "files": [
+                file_entry("Picture", "Beeld", "ontbreekt.gif"),
+                file_entry("NormalTune", "Geluid", "ontbreekt.mid")]},
+        ]}]}],
+    "extraFiles": [file_entry("BackgroundMusic", "Geluid", "deuntje.mid"),
+                   file_entry("Decoration", "Beeld3", "nergens.gif")],
+}
+
+
+def run_build(root, catalogue=CATALOGUE, extra=()):
+    cat = root / "catalogue.json"
+    cat.write_text(json.dumps(catalogue), encoding="utf-8")
+    cmd = ["/usr/bin/python3", str(TOOLS / "build_assets.py"), "--catalogue-json", str(cat),
+           "--content", str(root / "content"), "--out", str(root / "app"), "--cache", str(root / "cache"),
+           "--paint", os.environ["LIEDOLO_PAINT"], "--soundfont", SOUNDFONT, "--jobs", "2", *extra]
+    return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def gif_size(path):
+    data = pathlib.Path(path).read_bytes()
+    assert data[:6] in (b"GIF87a", b"GIF89a"), path
+    return int.from_bytes(data[6:8], "little"), int.from_bytes(data[8:10], "little")
+
+
+@unittest.skipUnless(os.environ.get("LIEDOLO_PAINT"), "LIEDOLO_PAINT is not set")
+class Pipeline(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.root = pathlib.Path(tempfile.mkdtemp(prefix="assets-", dir=os.environ.get("LIEDOLO_TEST_TMP")))
+        shutil.copytree(HERE / "fixture", cls.root / "content")
+        cls.first = run_build(cls.root)
+        cls.app = cls.root / "app"
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.root, ignore_errors=True)
+
+    def test_first_build_makes_every_file_that_has_a_source(self):
+        self.assertEqual(self.first.returncode, 0, self.first.stdout + self.first.stderr)
+        for rel in ["Beeld/kikker.gif", "Beeld2/kikker2.gif", "Geluid/kikker.mid", "Geluid2/kikker2.mid",
+                    "Geluid2/kikker2b.mid", "Geluid3/kikker.mp3", "Beeld3/boom.gif", "Geluid/deuntje.mid"]:
+            self.assertTrue((self.app / rel).is_file(), rel)
+        # One line per missing source, naming it and what it would give.
+        out = self.first.stdout
+        self.assertRegex(out, r"no source \S*songs/ontbreekt\.abc for Beeld/ontbreekt\.gif, Geluid/ontbreekt\.mid")
+        self.assertRegex(out, r"no source \S*pictures/nergens\.txt for Beeld3/nergens\.gif")
+        self.assertRegex(out, r"2 missing source")
+
+    def test_pictures_are_gifs_at_twice_their_box(self):
+        self.assertEqual(gif_size(self.app / "Beeld/kikker.gif"), (402, 494))     # 3015 x 3705 twips
+        self.assertEqual(gif_size(self.app / "Beeld3/boom.gif"), (690, 830))      # 5175 x 6225 twips
+        width, height = gif_size(self.app / "Beeld2/kikker2.gif")
+        self.assertEqual(width, build_assets.SHEET_WIDTH)
+        self.assertLessEqual(height, build_assets.SHEET_HEIGHT)
+
+    def test_tunes_start_at_once_and_end_with_their_last_note(self):
+        for rel in ["Geluid/kikker.mid", "Geluid2/kikker2.mid", "Geluid2/kikker2b.mid", "Geluid/deuntje.mid"]:
+            info = build_assets.read_midi(self.app / rel)
+            self.assertLess(info["first_on"], 0.05, rel)
+            self.assertLessEqual(info["end"] - info["last_off"], build_assets.MAX_MIDI_TAIL, rel)
+
+    def test_extra_tune_is_another_arrangement(self):
+        normal = self.app / "Geluid/kikker.mid"
+        extra = self.app / "Geluid2/kikker2.mid"
+        self.assertNotEqual(normal.read_bytes(), extra.read_bytes())
+        n, e = build_assets.read_midi(normal), build_assets.read_midi(extra)
+        self.assertNotEqual(n["programs"], e["programs"])
+        self.assertIn(9, e["channels"], "the extra arrangement has drums")
+        self.assertNotIn(9, n["channels"])
+        self.assertGreater(e["last_off"], n["last_off"], "the extra arrangement has an introduction")
+        # The normal tune is the same music whichever name the table gives it.
+        self.assertEqual(normal.read_bytes(), (self.app / "Geluid2/kikker2b.mid").read_bytes())
+
+    def test_sung_version_is_an_mp3(self):
+        data = (self.app / "Geluid3/kikker.mp3").read_bytes()
+        self.assertTrue(data[:3] == b"ID3" or (data[0] == 0xFF and data[1] & 0xE0 == 0xE0))
+        self.assertGreater(len(data), 20000)
+
+    def test_second_build_makes_nothing_and_a_changed_source_only_its_files(self):
+        again = run_build(self.root)
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertRegex(again.stdout, r"\b0 made, 8 up to date")
+        picture = self.root / "content/pictures/boom.txt"
+        picture.write_text("🌳 🐿️ ; forest ; A tree with a squirrel\n", encoding="utf-8")
+        changed = run_build(self.root)
+        self.assertEqual(changed.returncode, 0, changed.stderr)
+        self.assertRegex(changed.stdout, r"\b1 made, 7 up to date")
+        self.assertIn("made Beeld3/boom.gif", changed.stdout)
+        # A deleted output is made again.
+        (self.app / "Geluid/deuntje.mid").unlink()
+        self.assertRegex(run_build(self.root).stdout, r"\b1 made, 7 up to date")
+
+
+class ContentErrors(unittest.TestCase):
+    def setUp(self):
+        self.root = pathlib.Path(tempfile.mkdtemp(prefix="assets-", dir=os.environ.get("LIEDOLO_TEST_TMP")))
+        (self.root / "content/songs").mkdir(parents=True)
+
+    def tearDown(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    @unittest.skipUnless(os.environ.get("LIEDOLO_PAINT"), "LIEDOLO_PAINT is not set")
+    def test_too_many_syllables_fails_naming_the_song(self):
+        song = (HERE / "fixture/songs/kikker.abc").read_text(encoding="utf-8")
+        song = song.replace("w: Kik-ker zingt een lied-je, kwak!", "w: Kik-ker zingt een lied-je, kwak kwak kwak!")
+        (self.root / "content/songs/fout.abc").write_text(song, encoding="utf-8")
+        catalogue = {"sections": [{"number": 1, "pages": [{"entries": [{"number": "1", "stem": "fout", "files": [
+            file_entry("SheetMusic", "Beeld2", "fout2.gif"), file_entry("NormalTune", "Geluid", "fout.mid")]}]}]}],
+            "extraFiles": []}
+        result = run_build(self.root, catalogue)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertRegex(result.stderr, r"fout\.abc: line 9: Too many words in lyric line")
+        # The other file of the song is still made.
+        self.assertTrue((self.root / "app/Geluid/fout.mid").is_file())
+
+
+class Sources(unittest.TestCase):
+    def test_sheet_music_keeps_the_first_verse_only(self):
+        abc = build_assets.read_abc(HERE / "fixture/songs/kikker.abc")
+        text, line_map = build_assets.sheet_source(abc, 0.8, 4)
+        self.assertIn("w:Kik-ker zingt een lied-je, kwak!", text)
+        self.assertIn("w:hier in het groe-ne gras-land.", text)
+        self.assertNotIn("Een-de", text)
+        self.assertNotIn("W:", text)
+        self.assertNotIn("T:", text)
+        self.assertNotIn("Q:", text)
+        self.assertEqual(len(line_map), len(text.splitlines()))
+        self.assertEqual(line_map[text.splitlines().index('"C"C E G E | "F"F A "G"G2 |')], 9)
+
+    def test_extra_arrangement_starts_with_the_last_phrase_and_a_chord(self):
+        abc = build_assets.read_abc(HERE / "fixture/songs/kikker.abc")
+        body = build_assets.extra_tune_abc(abc, "kikker").split("K:C\n", 1)[1]
+        music = [l for l in body.splitlines() if not l.startswith("%")]
+        self.assertTrue(music[0].startswith('"C"E G c G'), music[0])
+        self.assertTrue(music[0].rstrip().endswith("|") and not music[0].rstrip().endswith("|]"))
+        self.assertIn("%%MIDI drumon", body)
+
+    def test_intro_gets_the_chord_that_sounds_at_its_start(self):
+        abc = build_assets.read_abc_text('X:1\nM:4/4\nL:1/4\nK:C\n"C"C D E F | G A B c | "F"c B A G | F E D C | C4 |]\n')
+        body = build_assets.extra_tune_abc(abc, "x").split("K:C\n", 1)[1]
+        intro = [l for l in body.splitlines() if not l.startswith("%")][0]
+        self.assertTrue(intro.startswith('"C"'), intro)
+
+
+if __name__ == "__main__":
+    unittest.main()

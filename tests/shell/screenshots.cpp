@@ -1,0 +1,72 @@
+// Renders the screens a child sees to PNG files, headless, with the
+// generated assets: liedolo-screenshots <app folder> <output folder>
+#include "FakeAudio.h"
+#include "Liedolo.h"
+#include "StartScreen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+
+using namespace liedolo;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+void grab(Navigator &nav, const QString &file)
+{
+    settle();
+    nav.host()->grab().save(file);
+    std::printf("%s\n", qPrintable(file));
+}
+
+void press(Navigator &nav, const char *button)
+{
+    nav.current()->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+    settle();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    prepareApplication(app);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: liedolo-screenshots <app folder> <output folder>\n");
+        return 2;
+    }
+    const QString appDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    QDir().mkpath(out);
+    AssetRoots::pinForTests(appDir, appDir);
+
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
+        testing::RecordingEngine engine;
+        Navigator nav(createScreen, engine);
+        nav.show(nav.shared(ScreenId::frmStart));
+        nav.host()->setFixedSize(size);
+        nav.current()->findChild<QLineEdit *>(QStringLiteral("txtNaam"))->setText(QStringLiteral("Lotte"));
+        grab(nav, out + "/start" + suffix);
+        press(nav, "cmdMenu1");
+        grab(nav, out + "/menu" + suffix);
+        press(nav, "cmdMenu1");
+        grab(nav, out + "/list" + suffix);
+        QWidget *title = nav.current()->findChild<QWidget *>(QStringLiteral("lbl02"));
+        QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(5, 5));
+        grab(nav, out + "/player-lyrics" + suffix);
+        press(nav, "cmdNoten");
+        grab(nav, out + "/player-sheet" + suffix);
+    }
+    return 0;
+}

@@ -1,0 +1,164 @@
+"""Tests for tools/sing.py: run with
+/usr/bin/python3 -m unittest discover -s tests/tools
+
+The end-to-end test needs espeak-ng, sox, lame, abc2midi, fluidsynth and a
+General MIDI sound font; it is skipped where they are missing."""
+import array
+import math
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOLS = pathlib.Path(__file__).resolve().parents[2] / "tools"
+sys.path.insert(0, str(TOOLS))
+import abcsubset  # noqa: E402
+import sing  # noqa: E402
+
+SOUNDFONTS = [pathlib.Path("/usr/share/sounds/sf2/TimGM6mb.sf2"), pathlib.Path("/usr/share/sounds/sf2/FluidR3_GM.sf2")]
+
+
+def tone(hz, seconds, level=8000):
+    return array.array("h", (int(level * math.sin(2 * math.pi * hz * i / sing.RATE))
+                             for i in range(int(seconds * sing.RATE))))
+
+
+def correlation_at(samples, lag):
+    n = len(samples) - lag
+    num = sum(samples[i] * samples[i + lag] for i in range(n))
+    den = math.sqrt(sum(x * x for x in samples[:n]) * sum(x * x for x in samples[lag:lag + n])) or 1
+    return num / den
+
+
+def magnitude(samples, rate, hz):
+    re = sum(x * math.cos(2 * math.pi * hz * i / rate) for i, x in enumerate(samples))
+    im = sum(x * math.sin(2 * math.pi * hz * i / rate) for i, x in enumerate(samples))
+    return math.hypot(re, im) / len(samples)
+
+
+def pitch_near(samples, rate, hz):
+    """(frequency, how periodic) of the sound, looked for within a tone and a
+    half of `hz`; None when it is an octave off. Plain autocorrelation is
+    fooled by the strong upper harmonics of a high /e:/, hence the window."""
+    period = rate / hz
+    lags = range(int(period / 1.09), int(period * 1.09) + 2)
+    scores = {lag: correlation_at(samples, lag) for lag in lags}
+    lag = max(scores, key=scores.get)
+    # An octave too high has nothing at hz; an octave too low has hz/2.
+    fundamental = magnitude(samples, rate, hz)
+    if fundamental < 0.1 * max(magnitude(samples, rate, k * hz) for k in (2, 3, 4)) or \
+            magnitude(samples, rate, hz / 2) > 0.3 * fundamental:
+        return None
+    a, b, c = scores.get(lag - 1, 0), scores[lag], scores.get(lag + 1, 0)
+    shift = 0.5 * (a - c) / (a - 2 * b + c) if a - 2 * b + c else 0
+    return rate / (lag + shift), b
+
+
+class Syllables(unittest.TestCase):
+    def test_split_phonemes(self):
+        cases = [  # espeak-ng phonemes of the word, written syllables, expected
+            ("v_'a:_d_@_r", ["va", "der"], ["v'a:", "d'@r"]),
+            ("k_l_'O_k_@_n", ["klok", "ken"], ["kl'O", "k'@n"]),
+            ("_!_'A_x_t_@_r", ["ach", "ter"], ["'Ax", "t'@r"]),
+            ("m_'e:__|_,y_w_@_n", ["meeu", "wen"], ["m'e:|y", "w'@n"]),
+            ("b_l_'u_j_@_n", ["bloei", "en"], ["bl'uj", "'@n"]),
+            ("s_,I_n_t_@_r_k_l_'a:_s", ["sin", "ter", "klaas"], ["s'In", "t'@r", "kl'a:s"]),
+            ("s_l_'a:_p_t", ["slaapt"], ["sl'a:pt"]),
+            ("z_'o:_n__:__:", ["zo'n"], ["z'o:n"]),
+            ("v_'a:_d_@_r", ["vader"], None),              # two vowels, one syllable
+            ("s_t", ["st"], None),
+        ]
+        for phonemes, written, want in cases:
+            with self.subTest(phonemes=phonemes):
+                self.assertEqual(sing.split_phonemes(phonemes, written), want)
+
+    def test_clean_word(self):
+        for text, want in (("Jacob,", "jacob"), ("nog?", "nog"), ("zo'n", "zo'n"), ("'t", "'t"), ("!", ""),
+                           ("'k Zag", "kzag"), ("'k", "ik"), ("kind’ren", "kind'ren")):
+            self.assertEqual(sing.clean_word(text), want)
+
+
+class Samples(unittest.TestCase):
+    def test_split_at_silence(self):
+        gap = array.array("h", bytes(2 * int(0.3 * sing.RATE)))
+        closure = array.array("h", bytes(2 * int(0.05 * sing.RATE)))  # a stop inside a syllable
+        a, b = tone(300, 0.2), tone(400, 0.1)
+        pieces = sing.split_at_silence(gap + a + closure + a + gap + b + gap, int(sing.MIN_GAP_S * sing.RATE))
+        self.assertEqual(len(pieces), 2)
+        # A sine starts at zero, which counts as silence: a sample may go.
+        self.assertAlmostEqual(len(pieces[0]), 2 * len(a) + len(closure), delta=2)
+        self.assertAlmostEqual(len(pieces[1]), len(b), delta=2)
+
+    def test_periods_tail_continues_the_wave(self):
+        period = sing.RATE / 440.0
+        longer = tone(440, 0.2)
+        wave = longer[:len(longer) // 2]
+        tail = sing.periods_tail(wave, period, 500)
+        self.assertGreaterEqual(len(tail), 500)
+        # The appended periods continue the wave: nearly what really follows.
+        self.assertLess(max(abs(x - y) for x, y in zip(tail, longer[len(wave):])), 400)
+
+    def test_nucleus_finds_the_loud_periodic_part(self):
+        noise = array.array("h", ((i * 7919) % 2001 - 1000 for i in range(int(0.08 * sing.RATE))))
+        vowel = tone(sing.midi_hz(69), 0.2, 12000)
+        start, end = sing.nucleus(noise + vowel + noise, 69)
+        self.assertAlmostEqual(start / sing.RATE, 0.08, delta=0.03)
+        self.assertAlmostEqual(end / sing.RATE, 0.28, delta=0.03)
+
+
+class Accompaniment(unittest.TestCase):
+    def test_notes_written_with_explicit_accidentals(self):
+        unit = abcsubset.Fraction(1, 8)
+        cases = [(60, 1, "=C"), (61, 2, "^C2"), (70, 1 / 2, "^A/2"), (72, 3, "=c3"), (85, 1, "^c'"), (59, 3 / 2, "=B,3/2")]
+        for midi, mult, want in cases:
+            with self.subTest(midi=midi):
+                self.assertEqual(sing.abc_note(midi, unit * abcsubset.Fraction(mult), unit), want)
+
+    def test_accompaniment_parses_back_to_the_same_tune(self):
+        text = ("X:1\nT:t\nM:3/4\nL:1/8\nQ:1/4=90\nK:F\n"
+                '"F"F2 ^F G B2 | "C7"c4- c2 | z2 _e/ =e/ d2 |]\nw: a b c d e f g h\n')
+        song = abcsubset.parse(text)
+        back = abcsubset.parse(sing.accompaniment_abc(song, False, 73, True))
+        self.assertEqual([(n.pitch, n.length, n.chord) for n in back.notes],
+                         [(n.pitch, n.length, n.chord) for n in song.notes])
+        self.assertEqual((back.bpm, back.beat), (song.bpm, song.beat))
+
+
+@unittest.skipUnless(all(shutil.which(t) for t in ("espeak-ng", "sox", "lame", "abc2midi", "fluidsynth"))
+                     and any(p.exists() for p in SOUNDFONTS), "needs espeak-ng, sox, lame, abc2midi, fluidsynth")
+class EndToEnd(unittest.TestCase):
+    def test_sings_each_note_at_its_pitch(self):
+        song = ("% origin: original\n% picture: 🐱 ; room ; cat\nX:1\nT:t\nM:4/4\nL:1/4\nQ:1/4=120\nK:C\n"
+                '"C"C2 e2 | "G"G2 z2 |]\nw: maan zee vaar\nw: zon zee maan\nW:maan\n')
+        with tempfile.TemporaryDirectory() as d:
+            d = pathlib.Path(d)
+            (d / "t.abc").write_text(song, encoding="utf-8")
+            font = next(p for p in SOUNDFONTS if p.exists())
+            proc = subprocess.run([sys.executable, str(TOOLS / "sing.py"), "--abc", str(d / "t.abc"),
+                                   "--soundfont", str(font), "--out", str(d / "t.mp3"), "--work", str(d / "w")],
+                                  capture_output=True, text=True)
+            self.assertEqual(proc.returncode, 0, proc.stderr)
+            self.assertGreater((d / "t.mp3").stat().st_size, 5000)
+            voice, _, rate = sing.read_wav(d / "w" / "voice.wav")
+            intro = 2.0  # one bar of 4/4 at 120
+            for verse in range(2):
+                for start, midi in ((0.0, 60), (1.0, 76), (2.0, 67)):
+                    at = int((intro + verse * 4.0 + start + 0.5) * rate)
+                    found = pitch_near(voice[at:at + rate // 25], rate, sing.midi_hz(midi))
+                    with self.subTest(verse=verse, midi=midi):
+                        self.assertIsNotNone(found)
+                        hz, periodic = found
+                        self.assertGreater(periodic, 0.8)
+                        self.assertLess(abs(1200 * math.log2(hz / sing.midi_hz(midi))), 25)
+                # The rest stays silent.
+                rest = voice[int((intro + verse * 4.0 + 3.2) * rate):int((intro + verse * 4.0 + 3.8) * rate)]
+                self.assertLess(sing.peak(rest), 200)
+            mixed, _, mixed_rate = sing.read_wav(d / "w" / "mixed.wav")
+            self.assertAlmostEqual(len(mixed) / mixed_rate, intro + 2 * 4.0 + 1.5, delta=0.1)
+
+
+if __name__ == "__main__":
+    unittest.main()

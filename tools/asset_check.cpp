@@ -1,0 +1,232 @@
+// liedolo-assetcheck: checks a built program folder against the catalogue.
+// Every file the catalogue names for the chosen sections (plus the
+// background music and the start picture) must lie where the program looks
+// for it, pictures must decode, and tunes and sung versions must sound within
+// their first seconds when played by the program's own sound engine. Every
+// song with a title must have lyrics.
+//
+//   liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont F]
+//
+// Prints one line per problem, naming the file and why; exits 1 if any.
+
+#include "AudioEngine.h"
+#include "Catalogue.h"
+#include "SoundWarning.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+using namespace liedolo;
+
+namespace {
+
+// Sound must start within this time of pressing play.
+constexpr double soundWithinSeconds = 5.0;
+// Anything above this peak is audible (about -60 dBFS).
+constexpr float audiblePeak = 1e-3f;
+
+struct Check {
+    AssetKind kind;
+    AssetFile file;
+    QString owner; // what needs the file, for the report
+};
+
+class Checker {
+public:
+    explicit Checker(QString soundfont) : m_soundfont(std::move(soundfont)) {}
+
+    void problem(const QString &what, const QString &why)
+    {
+        std::printf("PROBLEM %s: %s\n", qPrintable(what), qPrintable(why));
+        ++m_problems;
+    }
+    int problems() const { return m_problems; }
+    int checked() const { return m_checked; }
+
+    void check(const Check &c)
+    {
+        ++m_checked;
+        const QString path = SongCatalogue::instance().assetPath(c.kind, c.file);
+        const QString name = c.file.folder + QLatin1Char('/') + c.file.name.trimmed();
+        const QString what = QStringLiteral("%1 (%2)").arg(name, c.owner);
+        if (!QFileInfo(path).isFile()) {
+            problem(what, QStringLiteral("missing: no file %1").arg(path));
+            return;
+        }
+        if (isPictureKind(c.kind)) {
+            QImageReader reader(path);
+            const QImage image = reader.read();
+            if (image.isNull())
+                problem(what, QStringLiteral("does not decode as a picture: %1").arg(reader.errorString()));
+            else if (reader.format() != "gif")
+                problem(what, QStringLiteral("is a %1 file, not a GIF").arg(QString::fromLatin1(reader.format())));
+            return;
+        }
+        checkSound(what, path);
+    }
+
+private:
+    void checkSound(const QString &what, const QString &path)
+    {
+        if (!m_engine) {
+            m_engine = AudioEngine::createOffline(m_soundfont);
+            if (!m_engine->waitUntilReady()) {
+                problem(what, QStringLiteral("cannot be played: the soundfont %1 does not load").arg(m_soundfont));
+                m_engine.reset();
+                return;
+            }
+        }
+        QStringList warnings;
+        std::mutex warningMutex;
+        const SoundWarningHandler previous = setSoundWarningHandler([&](const QString &message) {
+            std::lock_guard lock(warningMutex);
+            warnings << message;
+        });
+        // A new player for every file, so no echo of the one before counts.
+        {
+            std::unique_ptr<Player> player = m_engine->createPlayer();
+            player->setFileName(QDir::toNativeSeparators(path));
+            player->play();
+            const int block = AudioEngine::sampleRate / 100;
+            std::vector<float> buffer(size_t(block) * AudioEngine::channels);
+            const int blocks = int(soundWithinSeconds * 100);
+            bool heard = false, stopped = false;
+            for (int b = 0; b < blocks && !heard; ++b) {
+                m_engine->render(buffer.data(), block);
+                for (float s : buffer)
+                    if (std::fabs(s) > audiblePeak) {
+                        heard = true;
+                        break;
+                    }
+                if (player->playState() == Stopped) {
+                    stopped = true;
+                    break;
+                }
+            }
+            player->stop();
+            std::lock_guard lock(warningMutex);
+            if (!warnings.isEmpty())
+                problem(what, QStringLiteral("the player reports: %1").arg(warnings.join(QStringLiteral("; "))));
+            else if (!heard)
+                problem(what, stopped ? QStringLiteral("stops without a sound")
+                                      : QStringLiteral("silent for the first %1 s").arg(soundWithinSeconds));
+        }
+        setSoundWarningHandler(previous);
+    }
+
+    QString m_soundfont;
+    std::unique_ptr<AudioEngine> m_engine;
+    int m_problems = 0;
+    int m_checked = 0;
+};
+
+QString entryName(const CataloguePage &page, const SongEntry &entry)
+{
+    return QStringLiteral("%1 song %2 \"%3\"")
+        .arg(screenName(page.listPage), entry.number, entry.title.isEmpty() ? entry.caption : entry.title);
+}
+
+void usage()
+{
+    std::fprintf(stderr, "usage: liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont <sf2>]\n");
+    std::exit(2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString appDir;
+    QString soundfont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"); // small: loads fast
+    QSet<int> sections;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size())
+                usage();
+            return args[++i];
+        };
+        if (args[i] == QLatin1String("--app"))
+            appDir = value();
+        else if (args[i] == QLatin1String("--soundfont"))
+            soundfont = value();
+        else if (args[i] == QLatin1String("--sections")) {
+            for (const QString &n : value().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                bool ok = false;
+                sections.insert(n.trimmed().toInt(&ok));
+                if (!ok)
+                    usage();
+            }
+        } else
+            usage();
+    }
+    if (appDir.isEmpty())
+        usage();
+    if (!QFileInfo::exists(soundfont))
+        soundfont = AudioEngine::defaultSoundfont();
+    appDir = QFileInfo(appDir).absoluteFilePath();
+    // The program reads pictures from its own folder and sounds from the
+    // folder it was started in; the run command makes them the same.
+    AssetRoots::pinForTests(appDir, appDir);
+
+    Checker checker(soundfont);
+    std::vector<Check> checks;
+    int songs = 0;
+    for (const CatalogueSection &section : SongCatalogue::instance().sections()) {
+        if (!sections.isEmpty() && !sections.contains(section.number))
+            continue;
+        for (const CataloguePage &page : section.pages) {
+            checks.push_back({AssetKind::Decoration, page.decoration, screenName(page.listPage)});
+            for (const SongEntry &entry : page.entries) {
+                ++songs;
+                const QString owner = entryName(page, entry);
+                if (!entry.title.isEmpty() && entry.lyrics().trimmed().isEmpty())
+                    checker.problem(owner, QStringLiteral("has a title but no lyrics (stem \"%1\")").arg(entry.stem));
+                for (const auto &[kind, file] : entry.files)
+                    checks.push_back({kind, file, owner});
+                // The extra arrangement must be another piece of music, not
+                // the plain one under a second name.
+                const auto normal = entry.file(AssetKind::NormalTune), extra = entry.file(AssetKind::ExtraTune);
+                if (normal && extra) {
+                    QFile a(SongCatalogue::instance().assetPath(AssetKind::NormalTune, *normal));
+                    QFile b(SongCatalogue::instance().assetPath(AssetKind::ExtraTune, *extra));
+                    if (a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll())
+                        checker.problem(owner, QStringLiteral("%1 and %2 are the same file")
+                                                   .arg(normal->name.trimmed(), extra->name.trimmed()));
+                }
+            }
+        }
+    }
+    checks.push_back({AssetKind::BackgroundMusic, SongCatalogue::backgroundMusic(), QStringLiteral("background music")});
+    checks.push_back({AssetKind::Decoration, SongCatalogue::startPicture(), QStringLiteral("start screen")});
+
+    // A decoration shared by pages is checked once.
+    std::vector<Check> unique;
+    QSet<QString> seen;
+    for (const Check &c : checks) {
+        const QString key = c.file.folder.toLower() + QLatin1Char('/') + c.file.name.trimmed().toLower();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            unique.push_back(c);
+        }
+    }
+    for (const Check &c : unique)
+        checker.check(c);
+
+    std::printf("asset check: %d songs, %d files checked in %s, %d problem(s)\n", songs, checker.checked(),
+                qPrintable(appDir), checker.problems());
+    return checker.problems() ? 1 : 0;
+}
