@@ -500,12 +500,21 @@ def engrave(abc, scale, bars, work, label):
         if layout:
             return None
         raise GeneratorError("%s: abcm2ps failed (exit %d): %s" % (label, proc.returncode, " | ".join(messages[-3:])))
-    png = d / "sheet.png"
-    run_ok(["rsvg-convert", "--background-color", "white", "-o", str(png), str(svgs[0])], label)
-    trimmed = d / "trimmed.png"
+    m = re.search(r'<svg[^>]*\bheight="([\d.]+)px"', svgs[0].read_text(encoding="utf-8", errors="replace"))
+    if not m:
+        raise GeneratorError("%s: abcm2ps wrote an SVG without a height" % label)
+    # The page height is the music's plus a margin of 13 to 19 pixels, so it
+    # is a safe measure for choosing a layout without rasterising each one.
+    return {"svg": svgs[0], "page_height": float(m.group(1)), "overfull": layout, "scale": scale, "bars": bars}
+
+
+def rasterise(svg, label):
+    png = svg.with_suffix(".png")
+    run_ok(["rsvg-convert", "--background-color", "white", "-o", str(png), str(svg)], label)
+    trimmed = svg.with_name("trimmed.png")
     run_ok(["convert", str(png), "-trim", "+repage", str(trimmed)], label)
     w, h = image_size(trimmed, label)
-    return {"png": trimmed, "width": w, "height": h, "overfull": layout, "scale": scale, "bars": bars}
+    return trimmed, w, h
 
 
 def image_size(path, label):
@@ -527,9 +536,10 @@ def make_sheet(job, work):
             result = engrave(abc, scale, bars, work, job["label"])
             if result is None:
                 continue
-            if fallback is None or (fallback["overfull"], fallback["height"]) > (result["overfull"], result["height"]):
+            if fallback is None or (fallback["overfull"], fallback["page_height"]) > (result["overfull"],
+                                                                                     result["page_height"]):
                 fallback = result
-            if not result["overfull"] and result["height"] + 8 <= SHEET_HEIGHT:
+            if not result["overfull"] and result["page_height"] <= SHEET_HEIGHT:
                 chosen = result
                 break
         if chosen:
@@ -537,13 +547,12 @@ def make_sheet(job, work):
     best = chosen or fallback
     if best is None:
         raise GeneratorError("%s: abcm2ps found no layout for the notes" % job["label"])
+    png, width, height = rasterise(best["svg"], job["label"])
     out = pathlib.Path(work) / "sheet.gif"
-    height = best["height"] + 8
-    resize = [] if best["width"] <= SHEET_WIDTH - 8 else ["-resize", "%dx" % (SHEET_WIDTH - 8)]
-    if resize:
-        height = round(best["height"] * (SHEET_WIDTH - 8) / best["width"]) + 8
+    resize = [] if width <= SHEET_WIDTH - 8 else ["-resize", "%dx" % (SHEET_WIDTH - 8)]
+    height = (round(height * (SHEET_WIDTH - 8) / width) if resize else height) + 8
     # +dither before -colors: dithering would turn the thin staff lines dotted.
-    run_ok(["convert", str(best["png"])] + resize +
+    run_ok(["convert", str(png)] + resize +
            ["-background", "white", "-gravity", "center", "-extent", "%dx%d" % (SHEET_WIDTH, height),
             "+dither", "-colors", "255", str(out)], job["label"])
     return out

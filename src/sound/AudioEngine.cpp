@@ -17,6 +17,10 @@
 #include <fluidsynth.h>
 #include <mutex>
 #include <thread>
+#if defined(__unix__)
+#include <pthread.h>
+#include <sched.h>
+#endif
 #include <utility>
 #include <vector>
 
@@ -85,6 +89,20 @@ Format detectFormat(const QString &path, const QByteArray &head)
     if (suffix == QLatin1String("mp3"))
         return Format::Mp3;
     return Format::Unknown;
+}
+
+// On a busy machine a thread at normal priority can be kept off the processor
+// for longer than the sound server's 50 ms of buffer, and the sound drops
+// out. Real-time scheduling is asked for where the system grants it; the
+// thread only ever renders a block and then blocks on the output. Where it is
+// refused, the thread runs on at normal priority.
+void raiseAudioThreadPriority()
+{
+#if defined(__unix__)
+    sched_param param{};
+    param.sched_priority = std::min(sched_get_priority_min(SCHED_FIFO) + 9, sched_get_priority_max(SCHED_FIFO));
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+#endif
 }
 
 // One player's sound-making side.
@@ -659,6 +677,7 @@ public:
 private:
     void audioLoop()
     {
+        raiseAudioThreadPriority();
         QString error;
         std::unique_ptr<AudioOutput> output = AudioOutput::openSoundServer(sampleRate, serverBufferMs, &error);
         if (!output) {
