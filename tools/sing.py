@@ -231,6 +231,8 @@ class Voice:
         lines = [l.strip() for l in proc.stdout.decode("utf-8", "replace").splitlines() if l.strip()]
         if len(lines) == len(words):
             return lines
+        print("sing.py: espeak-ng gave %d phoneme lines for %d words; asking word by word"
+              % (len(lines), len(words)), file=sys.stderr)
         out = []  # one word at a time, so a mismatch costs only time
         for w in words:
             proc = run(self.command(["-q", "-x", "--sep=_", "<speak>%s</speak>" % xml(w)]))
@@ -260,6 +262,8 @@ class Voice:
         if len(pieces) == len(items):
             return pieces
         # Some item split in two or vanished: render them one by one.
+        print("sing.py: %d sounds cut from espeak-ng for %d syllables; rendering one by one"
+              % (len(pieces), len(items)), file=sys.stderr)
         out = []
         for item in items:
             run(self.command(["-w", str(wav), ssml([item])]))
@@ -685,8 +689,8 @@ def render_accompaniment(song, soundfont, work, intro_bar, melody_program, melod
 def mix(voice_track, acc_wav, seconds, out, work, lame_args):
     """Levels the voice over the accompaniment, cuts the accompaniment's
     quiet tail, and encodes as mono (one voice, nothing to place in space).
-    Returns the voice and accompaniment levels (dB RMS before the final
-    normalisation), for the log."""
+    Returns the voice and accompaniment levels (dB RMS with the voice's peak
+    at full scale, before the final normalisation), for the log."""
     acc, channels, _ = read_wav(acc_wav)
     end = seconds + 1.5  # let the last chord ring a little
     tail = ["channels", "1", "trim", "0", "%.3f" % end, "fade", "t", "0", "%.3f" % end, "1.2",
@@ -700,11 +704,14 @@ def mix(voice_track, acc_wav, seconds, out, work, lame_args):
         write_wav(vpath, voice_track)
         v_rms, v_peak = rms(voice_track) or 1.0, peak(voice_track) or 1
         a_rms, a_peak = rms(acc) or 1.0, peak(acc) or 1
-        # The accompaniment 9 dB under the voice in loudness, and its peaks
+        # The accompaniment 8 dB under the voice in loudness, and its peaks
         # at least 3 dB under the voice's: the words stay clearly on top.
-        gv = 32767.0 / v_peak
-        ga = min(gv * v_rms / a_rms * 10 ** (-9 / 20.0), gv * v_peak / a_peak * 10 ** (-3 / 20.0))
-        levels = (20 * math.log10(v_rms * gv / 32768.0), 20 * math.log10(a_rms * ga / 32768.0))
+        # Mixed at half scale: sox clips a sum above full scale before the
+        # final normalisation could lower it.
+        gv = 0.5 * 32767.0 / v_peak
+        ga = min(gv * v_rms / a_rms * 10 ** (-8 / 20.0), gv * v_peak / a_peak * 10 ** (-3 / 20.0))
+        db = lambda x, g: 20 * math.log10(2 * x * g / 32768.0)  # noqa: E731
+        levels = (db(v_peak, gv), db(v_rms, gv), db(a_peak, ga), db(a_rms, ga))
         up = "|sox -V1 -D %s -p rate %d channels %d" % (vpath, OUT_RATE, channels)
         run(["sox", "-V1", "-D", "-m", "-v", "%.4f" % gv, up, "-v", "%.4f" % ga, str(acc_wav), "-b", "16",
              str(mixed)] + tail)
@@ -754,7 +761,7 @@ def main(argv=None):
         usage = os.times()
         print("sing.py: %s: %.1f s of song, %.2f s wall, %.2f s CPU%s" % (
             name, total, time.time() - started, usage.user + usage.system + usage.children_user
-            + usage.children_system, ", voice %.1f dB, accompaniment %.1f dB RMS" % levels if levels else ""),
+            + usage.children_system, "; dB peak/RMS: voice %.1f/%.1f, accompaniment %.1f/%.1f" % levels if levels else ""),
             file=sys.stderr)
     if fallback:
         print("sing.py: %s: SINGING FAILED (%s): the melody is played by Choir Aahs instead"
