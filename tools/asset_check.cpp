@@ -67,11 +67,12 @@ public:
         }
         if (isPictureKind(c.kind)) {
             QImageReader reader(path);
+            const QByteArray format = reader.format(); // from the contents, before reading
             const QImage image = reader.read();
             if (image.isNull())
                 problem(what, QStringLiteral("does not decode as a picture: %1").arg(reader.errorString()));
-            else if (reader.format() != "gif")
-                problem(what, QStringLiteral("is a %1 file, not a GIF").arg(QString::fromLatin1(reader.format())));
+            else if (format != "gif")
+                problem(what, QStringLiteral("is a %1 file, not a GIF").arg(QString::fromLatin1(format)));
             return;
         }
         checkSound(what, path);

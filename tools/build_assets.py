@@ -734,7 +734,11 @@ def plan(catalogue, content):
         elif kind in ("SheetMusic", "NormalTune", "ExtraTune", "SungVersion"):
             candidates = [songs / ("%s.abc" % stem)]
         elif kind in ("Tune", "KindTune"):
+            # A song with a title has words, so its source is a song file;
+            # a tune without one is instrumental music.
             candidates = [music / ("%s.abc" % base_name(name)), songs / ("%s.abc" % stem)]
+            if entry and entry.get("title"):
+                candidates.reverse()
         elif kind == "BackgroundMusic":
             candidates = [music / ("%s.abc" % base_name(name))]
         else:
@@ -809,7 +813,7 @@ def main():
     sing_hash = "+".join(file_hash(p)[:16] if p.exists() else "absent" for p in [SING_SCRIPT] + SING_HELPERS)
     wanted = plan(catalogue, content)
 
-    missing = {}  # source (first candidate) -> outputs
+    missing = {}  # the first source looked for -> the outputs and other places looked
     jobs, up_to_date, failures = [], 0, []
     for rel in sorted(wanted):
         req = wanted[rel]
@@ -818,7 +822,9 @@ def main():
         if not req["candidates"]:
             continue  # a kind this pipeline does not make (the song index)
         if req["source"] is None:
-            missing.setdefault(req["candidates"][0], []).append(rel)
+            group = missing.setdefault(req["candidates"][0], {"outputs": [], "others": []})
+            group["outputs"].append(rel)
+            group["others"] += [c for c in req["candidates"][1:] if c not in group["others"]]
             continue
         source = req["source"]
         label = "%s (from %s)" % (rel, os.path.relpath(source, content.parent))
@@ -851,7 +857,11 @@ def main():
         jobs.append(job)
 
     for source in sorted(missing):
-        print("build_assets: no source %s for %s" % (os.path.relpath(source, content.parent), ", ".join(missing[source])))
+        group = missing[source]
+        others = " (or %s)" % ", ".join(os.path.relpath(c, content.parent) for c in group["others"]) \
+            if group["others"] else ""
+        print("build_assets: no source %s%s for %s" % (os.path.relpath(source, content.parent), others,
+                                                      ", ".join(group["outputs"])))
 
     # The slow ones first, so the pool is not left waiting on one at the end.
     jobs.sort(key=lambda j: (j["kind"] != "SungVersion", j["out"]))
@@ -886,7 +896,7 @@ def main():
     os.replace(tmp, manifest_path)
 
     print("build_assets: %d made, %d up to date, %d missing source(s) (%d file(s)), %d sung version(s) fell back, "
-          "%d failed, %.1f s" % (built, up_to_date, len(missing), sum(len(v) for v in missing.values()),
+          "%d failed, %.1f s" % (built, up_to_date, len(missing), sum(len(g["outputs"]) for g in missing.values()),
                                  len(fallbacks), len(failures), time.time() - started))
     if fallbacks:
         print("build_assets: sung versions made without sing.py (list in %s): %s"

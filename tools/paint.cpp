@@ -803,15 +803,13 @@ int main(int argc, char **argv)
     }
 
     if (!text.isEmpty()) {
-        // Logo layout: the emoji on the left, the text filling the rest.
-        const double side = height * 0.8;
-        drawEmoji(p, spec.emoji[0], QPointF(height * 0.1 + side / 2, height / 2.0), side, false);
-        const QRectF area(height * 0.1 + side + width * 0.03, height * 0.2, width - side - height * 0.1 - width * 0.07,
-                          height * 0.6);
+        // Logo layout: the emoji above, the text across the lower part.
+        const double side = height * 0.56;
+        drawEmoji(p, spec.emoji[0], QPointF(width / 2.0, height * 0.05 + side / 2), side, false);
+        const QRectF area(width * 0.05, height * 0.66, width * 0.9, height * 0.3);
         drawText(p, area, text, textColour);
         for (int i = 1; i < spec.emoji.size(); ++i)
-            drawEmoji(p, spec.emoji[i], QPointF(area.left() + area.width() * i / spec.emoji.size(), height * 0.14),
-                      height * 0.16, false);
+            drawEmoji(p, spec.emoji[i], QPointF(width * (i % 2 ? 0.15 : 0.85), height * 0.3), height * 0.25, false);
     } else {
         const auto places = placements(int(spec.emoji.size()));
         const double m = std::min(width, height);

@@ -2,6 +2,7 @@
 
 #include "StartScreen.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 
 namespace liedolo {
@@ -79,6 +80,10 @@ void Navigator::showInHost(Screen *screen)
     m_host->setWindowTitle(screen->caption());
     if (!m_host->isVisible())
         m_host->showMaximized();
+    // Keyboard input follows the screen in front, so its access keys and
+    // tab order work at once.
+    if (!screen->isAncestorOf(QApplication::focusWidget()))
+        screen->setFocus(Qt::OtherFocusReason);
 }
 
 void Navigator::hide(Screen *screen)

@@ -1,8 +1,10 @@
-# Copies the program folder, removes one picture and breaks one tune, and
-# expects liedolo-assetcheck to fail naming both files.
+# Copies the program folder, removes one picture, breaks one tune and
+# silences one sung version, and expects liedolo-assetcheck to fail naming
+# all three.
 # -DCHECKER=... -DAPP_DIR=... -DWORK_DIR=...
 set(missing Beeld/jacob.gif)
 set(broken Geluid/jacob.mid)
+set(silent Geluid3/jacob.mp3)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -12,22 +14,24 @@ foreach(folder Beeld Beeld2 Beeld3 Geluid Geluid2 Geluid3)
     endif()
     file(COPY ${APP_DIR}/${folder} DESTINATION ${WORK_DIR})
 endforeach()
-foreach(f ${missing} ${broken})
+foreach(f ${missing} ${broken} ${silent})
     if(NOT EXISTS ${WORK_DIR}/${f})
         message(FATAL_ERROR "${f} is not in the built tree, so this test cannot remove it")
     endif()
 endforeach()
 file(REMOVE ${WORK_DIR}/${missing})
 file(WRITE ${WORK_DIR}/${broken} "not a MIDI file")
+execute_process(COMMAND sox -n -r 44100 -c 2 ${WORK_DIR}/silence.wav trim 0 8 COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND lame --quiet -V4 ${WORK_DIR}/silence.wav ${WORK_DIR}/${silent} COMMAND_ERROR_IS_FATAL ANY)
 
 execute_process(COMMAND ${CHECKER} --app ${WORK_DIR} --sections 1
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(REMOVE_RECURSE ${WORK_DIR})
 message("${out}")
 if(rc EQUAL 0)
-    message(FATAL_ERROR "the check passed a tree without ${missing} and with a broken ${broken}")
+    message(FATAL_ERROR "the check passed a tree without ${missing}, a broken ${broken} and a silent ${silent}")
 endif()
-foreach(f ${missing} ${broken})
+foreach(f ${missing} ${broken} ${silent})
     if(NOT out MATCHES "PROBLEM [^\n]*${f}")
         message(FATAL_ERROR "the check failed but did not name ${f}")
     endif()

@@ -87,7 +87,8 @@ class Pipeline(unittest.TestCase):
             self.assertTrue((self.app / rel).is_file(), rel)
         # One line per missing source, naming it and what it would give.
         out = self.first.stdout
-        self.assertRegex(out, r"no source \S*songs/ontbreekt\.abc for Beeld/ontbreekt\.gif, Geluid/ontbreekt\.mid")
+        self.assertRegex(out, r"no source \S*songs/ontbreekt\.abc \(or \S*pictures/ontbreekt\.txt\) "
+                                  r"for Beeld/ontbreekt\.gif, Geluid/ontbreekt\.mid\n")
         self.assertRegex(out, r"no source \S*pictures/nergens\.txt for Beeld3/nergens\.gif")
         self.assertRegex(out, r"2 missing source")
 

@@ -223,3 +223,18 @@ TEST(ErrorReport, MissingStartPictureIsReportedByNameAndEndsWithFailure)
     EXPECT_TRUE(answerer.texts[0].contains("zingen.gif")) << qPrintable(answerer.texts[0]);
     EXPECT_EQ(run.engine.background().state, Playing) << "the music started before the picture failed";
 }
+
+TEST(AccessKeys, AltWithTheMarkedLetterPressesTheButton)
+{
+    AssetTree tree;
+    ProgramRun run;
+    run.toStartScreen();
+    QApplication::setActiveWindow(run.nav.host());
+    run.press("cmdMenu1");
+    ASSERT_EQ(run.currentId(), ScreenId::frmMenu);
+    QTest::keyClick(run.nav.host()->windowHandle(), Qt::Key_S, Qt::AltModifier); // "&Sluiten"
+    QTest::qWait(300); // an access key presses its button visibly, then clicks
+    EXPECT_EQ(run.currentId(), ScreenId::frmStart);
+    auto *info = run.current()->findChild<QPushButton *>("cmdInfo");
+    EXPECT_EQ(info->accessibleName(), "INFO LIEDOLO") << "screen readers say the caption without the mark";
+}
