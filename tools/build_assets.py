@@ -31,6 +31,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from fractions import Fraction
 
 TOOLS_DIR = pathlib.Path(__file__).resolve().parent
 SING_SCRIPT = TOOLS_DIR / "sing.py"
@@ -155,19 +156,12 @@ def meter(abc):
     return int(mm.group(1)), int(mm.group(2))
 
 
-def tune_header(abc, title=None, tempo_factor=1.0):
-    lines = ["X:1", "T:%s" % (title or header(abc, "T", "tune"))]
-    for field in ("M", "L"):
+def tune_header(abc):
+    lines = ["X:1", "T:%s" % header(abc, "T", "tune")]
+    for field in ("M", "L", "Q"):
         value = header(abc, field)
         if value:
             lines.append("%s:%s" % (field, value))
-    q = header(abc, "Q")
-    if q:
-        if tempo_factor != 1.0:
-            mq = re.match(r"(.*=)\s*(\d+)$", q)
-            if mq:
-                q = "%s%d" % (mq.group(1), round(int(mq.group(2)) * tempo_factor))
-        lines.append("Q:%s" % q)
     return lines
 
 
@@ -175,6 +169,36 @@ def bars_of(line):
     """Splits a music line into its bars (text between bar lines)."""
     parts = re.split(r"\|\]|\|\||\|", line)
     return [p.strip() for p in parts if p.strip()]
+
+
+# A chord symbol, or a note or rest with its length (group 1 set).
+NOTE = re.compile(r'"[^"]*"|[_=^]*([A-Ga-gz])[,\']*(\d*)(/*)(\d*)')
+
+
+def bar_units(bar):
+    """The length of a bar in units of L:."""
+    total = Fraction(0)
+    for m in NOTE.finditer(bar):
+        if not m.group(1):
+            continue  # a chord symbol
+        length = Fraction(int(m.group(2) or 1))
+        if m.group(3):
+            length /= int(m.group(4)) if m.group(4) else 2 ** len(m.group(3))
+        total += length
+    return total
+
+
+def units_per_bar(abc):
+    num, den = meter(abc)
+    unit = header(abc, "L", "1/8")
+    mm = re.match(r"(\d+)/(\d+)$", unit.strip())
+    if not mm:
+        raise ContentError("%s: L:%s is outside the supported subset" % (abc["path"], unit))
+    return Fraction(num, den) / Fraction(int(mm.group(1)), int(mm.group(2)))
+
+
+def rest(units):
+    return "z%d" % units.numerator + ("/%d" % units.denominator if units.denominator != 1 else "")
 
 
 def last_chord_before(lines, upto_line, upto_bar):
@@ -341,10 +365,10 @@ def body_without_lyrics(abc):
     return [line.replace("|]", "|") if i < len(lines) - 1 else line for i, line in enumerate(lines)]
 
 
-def normal_tune_abc(abc, melody_program=0, tempo_factor=1.0, repeats=1):
+def normal_tune_abc(abc, melody_program=0, repeats=1):
     """Melody with a plain chord accompaniment and bass."""
     nd = meter(abc)
-    out = tune_header(abc, tempo_factor=tempo_factor) + ["K:%s" % header(abc, "K")]
+    out = tune_header(abc) + ["K:%s" % header(abc, "K")]
     out += [f"%%MIDI program {melody_program}",
             "%%MIDI chordprog 24",
             "%%MIDI bassprog 32",
@@ -377,6 +401,17 @@ def extra_tune_abc(abc, stem):
         if chord:
             intro_bars[0] = '"%s"%s' % (chord, intro_bars[0])
     intro = "| ".join(intro_bars) + " |"
+    # A song that starts with an upbeat: where it ends on a short bar, the
+    # two make one whole bar, as in a repeat; otherwise rests fill the
+    # upbeat's bar. Either way the accompaniment keeps its beat.
+    full = units_per_bar(abc)
+    upbeat = bar_units(bars_of(lines[0])[0])
+    if upbeat < full:
+        if bar_units(intro_bars[-1]) + upbeat == full:
+            lines = ["| ".join(intro_bars) + " " + lines[0]] + lines[1:]
+            intro = None
+        else:
+            lines = ["%s %s" % (rest(full - upbeat), lines[0])] + lines[1:]
     out = tune_header(abc) + ["K:%s" % header(abc, "K")]
     out += [f"%%MIDI program {palette['melody']}",
             f"%%MIDI chordprog {palette['chords']}",
@@ -387,7 +422,8 @@ def extra_tune_abc(abc, stem):
             f"%%MIDI gchord {pattern(LIVELY_GCHORD, nd, 'fchc')}",
             f"%%MIDI drum {pattern(DRUMS, nd, DRUMS[(2, 4)])}",
             "%%MIDI drumon"]
-    out.append(intro)
+    if intro:
+        out.append(intro)
     out += lines
     return "\n".join(out) + "\n"
 

@@ -47,7 +47,7 @@ ANTICIPATE = 0.1      # s: onset consonants may start this much before the beat
 SILENT = 4            # sample values this small count as silence
 MIN_GAP_S = 0.2       # silence that separates them again (stop closures are shorter)
 CHOIR = 52            # General MIDI "Choir Aahs"
-VOWEL_CHARS = set("aeiouyAEIOUY@2")
+VOWEL_CHARS = set("aeiouyAEIOUVY@0236789&")  # a phoneme with one of these is a vowel
 STRESS_CHARS = "'\",%=`"
 
 
@@ -332,39 +332,47 @@ def clean_word(text):
     return " ".join(w for w in out if w)
 
 
+def _vowel_groups(tokens, merge):
+    """Splits phoneme tokens into (consonants before, vowel tokens) groups
+    and the trailing consonants. Vowels next to each other form one group
+    when `merge` says so: "none", "marked" (only across espeak-ng's '|'
+    mark, as in meeuw) or "all"."""
+    groups, cons = [], []
+    previous_vowel = False
+    marked = False
+    for token in tokens:
+        bare = token.lstrip(STRESS_CHARS)
+        if bare == "|":
+            marked = True
+            continue
+        if any(ch in VOWEL_CHARS for ch in bare):
+            joins = previous_vowel and (merge == "all" or merge == "marked" and marked)
+            if joins:
+                # The mark stays: it keeps espeak-ng from reading a diphthong.
+                groups[-1][1].extend(["|", bare] if marked else [bare])
+            else:
+                groups.append((cons, [bare]))
+                cons = []
+            previous_vowel = True
+        else:
+            cons.append(bare)
+            previous_vowel = False
+        marked = False
+    return groups, cons
+
+
 def split_phonemes(phonemes, syllables):
     """Cuts a word's phonemes (espeak-ng -x --sep=_ form) into the given
     written syllables, one vowel group each. None if the counts differ."""
     # Words joined under one note with '~' come back separated by a blank.
     tokens = [t for t in phonemes.replace(" ", "_").split("_") if t and t.strip(":") and t != "!"]
-    groups = []  # (consonants before, vowel tokens) ...
-    cons = []
-    i = 0
-    parts = []
-    while i < len(tokens):
-        bare = tokens[i].lstrip(STRESS_CHARS)
-        if any(ch in VOWEL_CHARS for ch in bare):
-            vowel = [bare]
-            i += 1
-            # A vowel group goes on over syllable marks and further vowels.
-            while i < len(tokens):
-                nxt = tokens[i].lstrip(STRESS_CHARS)
-                if nxt == "|" or any(ch in VOWEL_CHARS for ch in nxt):
-                    vowel.append(nxt)
-                    i += 1
-                else:
-                    break
-            groups.append((cons, vowel))
-            cons = []
-        else:
-            if tokens[i] != "|":
-                cons.append(tokens[i].lstrip(STRESS_CHARS))
-            i += 1
-    if len(groups) != len(syllables) or not groups:
+    for merge in ("none", "marked", "all"):
+        groups, trailing = _vowel_groups(tokens, merge)
+        if len(groups) == len(syllables) and groups:
+            break
+    else:
         return None
-    trailing = cons
-    for k, (before, vowel) in enumerate(groups):
-        parts.append([list(before), vowel, []])
+    parts = [[list(before), vowel, []] for before, vowel in groups]
     parts[-1][2] = trailing
     # Consonants between two vowels: the next syllable takes as many as its
     # written form starts with (at least one), the rest close this one.
@@ -379,6 +387,7 @@ def split_phonemes(phonemes, syllables):
         take = max(1, min(lead, len(between))) if lead else 0
         parts[k - 1][2] = between[:len(between) - take]
         parts[k][0] = between[len(between) - take:]
+    # Every sung syllable is stressed: a full vowel, not a reduced one.
     return ["".join(before) + "'" + "".join(vowel) + "".join(after) for before, vowel, after in parts]
 
 
@@ -691,7 +700,13 @@ def mix(voice_track, acc_wav, seconds, out, work, lame_args):
     quiet tail, and encodes as mono (one voice, nothing to place in space).
     Returns the voice and accompaniment levels (dB RMS with the voice's peak
     at full scale, before the final normalisation), for the log."""
-    acc, channels, _ = read_wav(acc_wav)
+    try:
+        acc, channels, _ = read_wav(acc_wav)
+    except (OSError, EOFError, wave.Error) as err:
+        raise SingingFailed("FluidSynth made no usable sound: %s" % err)
+    if peak(acc) < 100:
+        # The soft melody alone makes some sound, so this is a broken setup.
+        raise SingingFailed("FluidSynth made no sound (is the sound font usable?)")
     end = seconds + 1.5  # let the last chord ring a little
     tail = ["channels", "1", "trim", "0", "%.3f" % end, "fade", "t", "0", "%.3f" % end, "1.2",
             "gain", "-n", "-1"]

@@ -20,6 +20,7 @@ ListPage::ListPage(ScreenId id, Navigator &navigator)
         auto *title = addLabel(entry.label, entry.caption, entry.colour,
                                {360, firstRowTop + rowSpacing * (entry.row - 1), entry.width, titleHeight}, 18);
         title->setClickable(true);
+        title->setWordWrap(false); // a title is one line; only the label reacts to a click
         const SongNumber number = entry.number;
         connect(title, &TextLabel::clicked, this, [this, number] { chooseTitle(number); });
     }

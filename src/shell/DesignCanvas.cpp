@@ -55,6 +55,9 @@ QFont DesignCanvas::scaledFont(double points, bool bold) const
     const double dpi = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
     font.setPointSizeF(std::max(1.0, points * m_scale * 96.0 / dpi));
     font.setBold(bold);
+    // Unhinted glyphs advance in exact proportion to the size, so a caption
+    // that fits its label at one scale fits it at every scale.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

@@ -1,5 +1,6 @@
 #include "Widgets.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -54,7 +55,7 @@ void TextLabel::mouseReleaseEvent(QMouseEvent *event)
 }
 
 Button::Button(const QString &name, const QString &caption, const QColor &colour, QWidget *parent)
-    : QPushButton(caption, parent)
+    : QPushButton(caption, parent), m_caption(caption)
 {
     setObjectName(name);
     setAccessibleName(withoutAccessMark(caption).trimmed());
@@ -63,6 +64,36 @@ Button::Button(const QString &name, const QString &caption, const QColor &colour
         palette.setColor(QPalette::Button, colour);
         setPalette(palette);
     }
+}
+
+void Button::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    fitCaption();
+}
+
+void Button::changeEvent(QEvent *event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitCaption();
+}
+
+void Button::fitCaption()
+{
+    const QString trimmed = m_caption.trimmed();
+    const int room = width() - 8;
+    QString shown = m_caption;
+    if (fontMetrics().horizontalAdvance(withoutAccessMark(m_caption)) > room && trimmed.contains(QLatin1Char(' '))) {
+        // Break at the blank nearest the middle of the caption.
+        int best = -1;
+        for (int i = trimmed.indexOf(QLatin1Char(' ')); i >= 0; i = trimmed.indexOf(QLatin1Char(' '), i + 1))
+            if (best < 0 || std::abs(i - trimmed.size() / 2) < std::abs(best - trimmed.size() / 2))
+                best = i;
+        shown = trimmed.left(best) + QLatin1Char('\n') + trimmed.mid(best + 1);
+    }
+    if (text() != shown)
+        setText(shown);
 }
 
 PictureBox::PictureBox(const QString &name, QWidget *parent) : QWidget(parent)

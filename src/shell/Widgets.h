@@ -27,10 +27,21 @@ private:
 };
 
 // A button with an access key from its "&" caption; coloured when given a colour.
+// Like the buttons the pages were designed with, a caption too wide for its
+// button wraps onto a second line at a blank.
 class Button : public QPushButton {
     Q_OBJECT
 public:
     Button(const QString &name, const QString &caption, const QColor &colour = QColor(), QWidget *parent = nullptr);
+    QString caption() const { return m_caption; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fitCaption();
+    QString m_caption;
 };
 
 // A picture stretched to its box, drawn smoothly so large screens stay sharp.

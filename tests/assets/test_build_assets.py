@@ -181,6 +181,18 @@ class Sources(unittest.TestCase):
         self.assertTrue(music[0].rstrip().endswith("|") and not music[0].rstrip().endswith("|]"))
         self.assertIn("%%MIDI drumon", body)
 
+    def test_intro_keeps_whole_bars_before_an_upbeat(self):
+        cases = [
+            # the song's last bar is short: it and the upbeat make one bar
+            ('"C"C | E G c G | "G"B d "C"c2 | G F E D | C3 |]\n', '| C3 "C"C |'),
+            # the song's last bar is whole: rests fill the upbeat's bar
+            ('"C"C | E G c G | "G"B d "C"c2 | G F E D | C4 |]\n', 'z3 "C"C |'),
+        ]
+        for music, expected in cases:
+            abc = build_assets.read_abc_text("X:1\nM:4/4\nL:1/4\nK:C\n" + music)
+            body = build_assets.extra_tune_abc(abc, "x").split("K:C\n", 1)[1]
+            self.assertIn(expected, body, music)
+
     def test_intro_gets_the_chord_that_sounds_at_its_start(self):
         abc = build_assets.read_abc_text('X:1\nM:4/4\nL:1/4\nK:C\n"C"C D E F | G A B c | "F"c B A G | F E D C | C4 |]\n')
         body = build_assets.extra_tune_abc(abc, "x").split("K:C\n", 1)[1]

@@ -55,6 +55,7 @@ int main(int argc, char **argv)
         testing::RecordingEngine engine;
         Navigator nav(createScreen, engine);
         nav.show(nav.shared(ScreenId::frmStart));
+        nav.host()->showNormal();
         nav.host()->setFixedSize(size);
         nav.current()->findChild<QLineEdit *>(QStringLiteral("txtNaam"))->setText(QStringLiteral("Lotte"));
         grab(nav, out + "/start" + suffix);

@@ -67,6 +67,10 @@ class Syllables(unittest.TestCase):
             ("b_l_'u_j_@_n", ["bloei", "en"], ["bl'uj", "'@n"]),
             ("s_,I_n_t_@_r_k_l_'a:_s", ["sin", "ter", "klaas"], ["s'In", "t'@r", "kl'a:s"]),
             ("s_l_'a:_p_t", ["slaapt"], ["sl'a:pt"]),
+            ("r_'8_x", ["rug"], ["r'8x"]),
+            ("_!_'EI_@_r_@_n", ["ei", "e", "ren"], ["'EI", "'@", "r'@n"]),
+            ("m_'e:__|_,y_w_@_n", ["meeuw"], None),             # two vowel groups, one syllable
+            ("m_'e:__|_,y", ["meeuw"], ["m'e:|y"]),
             ("z_'o:_n__:__:", ["zo'n"], ["z'o:n"]),
             ("v_'a:_d_@_r", ["vader"], None),              # two vowels, one syllable
             ("s_t", ["st"], None),
@@ -158,6 +162,19 @@ class EndToEnd(unittest.TestCase):
                 self.assertLess(sing.peak(rest), 200)
             mixed, _, mixed_rate = sing.read_wav(d / "w" / "mixed.wav")
             self.assertAlmostEqual(len(mixed) / mixed_rate, intro + 2 * 4.0 + 1.5, delta=0.1)
+
+    def test_song_without_words_falls_back_to_choir_with_exit_3(self):
+        song = "X:1\nT:t\nM:4/4\nL:1/4\nQ:1/4=120\nK:C\n\"C\"C D E F |]\n"
+        with tempfile.TemporaryDirectory() as d:
+            d = pathlib.Path(d)
+            (d / "t.abc").write_text(song, encoding="utf-8")
+            font = next(p for p in SOUNDFONTS if p.exists())
+            proc = subprocess.run([sys.executable, str(TOOLS / "sing.py"), "--abc", str(d / "t.abc"),
+                                   "--soundfont", str(font), "--out", str(d / "t.mp3"), "--work", str(d / "w")],
+                                  capture_output=True, text=True)
+            self.assertEqual(proc.returncode, 3, proc.stderr)
+            self.assertIn("Choir", proc.stderr.strip().splitlines()[-1])
+            self.assertGreater((d / "t.mp3").stat().st_size, 1000)
 
 
 if __name__ == "__main__":
