@@ -16,6 +16,8 @@ ListPage::ListPage(ScreenId id, Navigator &navigator)
     addHeader();
     addLabel(QStringLiteral("Label1"), QStringLiteral("KLIK OP DE NAAM VAN HET LIEDJE DAT JE WENST"),
              QStringLiteral("&H000000FF&"), {360, 720, m_page.promptWidth, 495}, 18);
+    // The decoration lies under the titles: the longest captions reach into its box.
+    m_imgLiedolo = addPicture(QStringLiteral("imgLiedolo"), m_page.decorationBox);
     for (const SongEntry &entry : m_page.entries) {
         auto *title = addLabel(entry.label, entry.caption, entry.colour,
                                {360, firstRowTop + rowSpacing * (entry.row - 1), entry.width, titleHeight}, 18);
@@ -24,7 +26,6 @@ ListPage::ListPage(ScreenId id, Navigator &navigator)
         const SongNumber number = entry.number;
         connect(title, &TextLabel::clicked, this, [this, number] { chooseTitle(number); });
     }
-    m_imgLiedolo = addPicture(QStringLiteral("imgLiedolo"), m_page.decorationBox);
     if (m_page.musicToggle) {
         auto *music = addButton(QStringLiteral("cmdMediaPlayer"), QStringLiteral("&MUZIEK AAN/UIT"),
                                 QStringLiteral("&H00FFC0C0&"), {360, 7440, 1215, 615}, 9.75);
