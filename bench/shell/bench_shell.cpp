@@ -1,5 +1,7 @@
 // Start-up and screen-switch figures, medians over repeated runs.
-//   build/bin/bench_shell <app folder>      (e.g. build/app)
+//   xvfb-run -a build/bin/bench_shell build/app
+// (any X display works; without one the offscreen platform is used, which
+// never exposes the intro window, so its paint is not measured there)
 // 1. process start -> intro painted: the program's own start-up path, run
 //    as a fresh process each time (offscreen platform, live audio engine).
 // 2. screen switch to a player page: build, load both pictures, first paint,
@@ -44,20 +46,27 @@ public:
     {
         if (event->type() == QEvent::Paint)
             painted = true;
+
         return false;
     }
 };
 
+void useOffscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 int introOnce(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     prepareApplication(app);
     auto engine = AudioEngine::createLive(AudioEngine::defaultSoundfont());
     Navigator nav(createScreen, *engine);
     PaintWatch watch;
+    qApp->installEventFilter(&watch); // the intro and its labels paint as one window
     beginRun(nav);
-    nav.current()->installEventFilter(&watch);
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     std::printf("%.1f\n", secondsSinceProcessStart() * 1000.0);
@@ -76,7 +85,12 @@ void benchIntro(const char *self)
     for (int i = 0; i < 9; ++i) {
         QProcess child;
         child.start(QString::fromLocal8Bit(self), {QStringLiteral("--intro-once")});
-        child.waitForFinished(20000);
+        if (!child.waitForFinished(20000)) {
+            child.kill();
+            child.waitForFinished();
+            std::printf("process start -> intro painted: the intro was never painted (no display?)\n");
+            return;
+        }
         runs.push_back(child.readAllStandardOutput().trimmed().toDouble());
     }
     std::printf("process start -> intro painted: median %.1f ms over %zu runs\n", median(runs), runs.size());
@@ -122,7 +136,7 @@ int main(int argc, char **argv)
         return 2;
     }
     benchIntro(argv[0]);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     prepareApplication(app);
     benchPlayerSwitch(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace liedolo {
 
@@ -78,8 +80,12 @@ void Navigator::showInHost(Screen *screen)
         m_stack->addWidget(screen);
     m_stack->setCurrentWidget(screen);
     m_host->setWindowTitle(screen->caption());
-    if (!m_host->isVisible())
+    if (!m_host->isVisible()) {
+        // Without a window manager maximising does nothing: cover the screen.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            m_host->setGeometry(screen->availableGeometry());
         m_host->showMaximized();
+    }
     // Keyboard input follows the screen in front, so its access keys and
     // tab order work at once.
     if (!screen->isAncestorOf(QApplication::focusWidget()))
