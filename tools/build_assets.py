@@ -216,6 +216,17 @@ def last_chord_before(lines, upto_line, upto_bar):
 # --------------------------------------------------------------------- MIDI
 
 
+def read_varint(data, pos):
+    """A MIDI variable-length number at pos: (value, position after it)."""
+    value = 0
+    while True:
+        byte = data[pos]
+        pos += 1
+        value = (value << 7) | (byte & 0x7F)
+        if not byte & 0x80:
+            return value, pos
+
+
 def read_midi(path):
     """Note times of a standard MIDI file: first note on, last note off and
     end of the file in seconds; the programs per channel, the channels that
@@ -236,13 +247,7 @@ def read_midi(path):
         p, end = pos + 8, pos + 8 + length
         tick, status = 0, 0
         while p < end:
-            delta = 0
-            while True:
-                b = data[p]
-                p += 1
-                delta = (delta << 7) | (b & 0x7F)
-                if not b & 0x80:
-                    break
+            delta, p = read_varint(data, p)
             tick += delta
             b = data[p]
             if b & 0x80:
@@ -251,24 +256,12 @@ def read_midi(path):
             if status == 0xFF:
                 mtype = data[p]
                 p += 1
-                mlen = 0
-                while True:
-                    bb = data[p]
-                    p += 1
-                    mlen = (mlen << 7) | (bb & 0x7F)
-                    if not bb & 0x80:
-                        break
+                mlen, p = read_varint(data, p)
                 if mtype == 0x51:
                     events.append((tick, 0, "tempo", int.from_bytes(data[p:p + 3], "big")))
                 p += mlen
             elif status in (0xF0, 0xF7):
-                slen = 0
-                while True:
-                    bb = data[p]
-                    p += 1
-                    slen = (slen << 7) | (bb & 0x7F)
-                    if not bb & 0x80:
-                        break
+                slen, p = read_varint(data, p)
                 p += slen
             else:
                 kind, channel = status & 0xF0, status & 0x0F

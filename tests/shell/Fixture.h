@@ -138,6 +138,12 @@ public:
             }
         FAIL() << "no row " << row;
     }
+    // Back to the start screen from a player page, a list page or the menu.
+    void backToStart()
+    {
+        while (currentId() != ScreenId::frmStart)
+            press("cmdEinde");
+    }
     // Opens a list page from the menu: its section's first page, then "&Verder".
     void openListPage(ScreenId id)
     {
@@ -154,6 +160,14 @@ public:
 
     RecordingEngine engine;
     Navigator nav;
+};
+
+// A run on a complete asset tree, standing on the start screen.
+class StartedRun : public ::testing::Test {
+protected:
+    void SetUp() override { run.toStartScreen(); }
+    AssetTree tree;
+    ProgramRun run;
 };
 
 } // namespace liedolo::testing

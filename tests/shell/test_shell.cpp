@@ -11,6 +11,10 @@
 using namespace liedolo;
 using namespace liedolo::testing;
 
+using AccessKeys = StartedRun;
+using Navigation = StartedRun;
+using StartScreenRun = StartedRun;
+
 namespace {
 
 void typeName(ProgramRun &run, const QString &name)
@@ -48,11 +52,8 @@ TEST(StartUp, IntroGivesWayToStartScreenAfterThreeSeconds)
     EXPECT_TRUE(waitFor([&] { return run.nav.screenCount() == 1; })) << "the intro is closed";
 }
 
-TEST(StartUp, GoodbyeShowsTheNameAndEndsTheProgramAfterThreeAndAHalfSeconds)
+TEST_F(StartScreenRun, GoodbyeShowsTheNameAndEndsTheProgramAfterThreeAndAHalfSeconds)
 {
-    AssetTree tree;
-    ProgramRun run;
-    run.toStartScreen();
     typeName(run, "Lotte");
     run.press("cmdMenu1");
     ASSERT_EQ(run.currentId(), ScreenId::frmMenu);
@@ -99,11 +100,8 @@ TEST(StartUp, NamesOnTheGoodbyeScreen)
     }
 }
 
-TEST(StartUp, AnsweringNoLeavesEverythingAsItWas)
+TEST_F(StartScreenRun, AnsweringNoLeavesEverythingAsItWas)
 {
-    AssetTree tree;
-    ProgramRun run;
-    run.toStartScreen();
     typeName(run, "Bram");
     MessageBoxAnswerer no(QMessageBox::No);
     stopAnswering(run, no);
@@ -112,11 +110,8 @@ TEST(StartUp, AnsweringNoLeavesEverythingAsItWas)
     EXPECT_EQ(run.engine.background().state, Playing);
 }
 
-TEST(StartUp, NameSurvivesVisitsToInfoAndAgreement)
+TEST_F(StartScreenRun, NameSurvivesVisitsToInfoAndAgreement)
 {
-    AssetTree tree;
-    ProgramRun run;
-    run.toStartScreen();
     typeName(run, "Mila");
     StartScreen *start = &run.start();
     run.press("cmdInfo");
@@ -168,11 +163,8 @@ TEST(ScreenSwitch, NewAndSharedCopiesAndTheirLoadSteps)
     EXPECT_EQ(nav.eenform(), rebuilt);
 }
 
-TEST(ScreenSwitch, HiddenNewCopiesAreReleasedSoMemoryDoesNotGrow)
+TEST_F(Navigation, HiddenNewCopiesAreReleasedSoMemoryDoesNotGrow)
 {
-    AssetTree tree;
-    ProgramRun run;
-    run.toStartScreen();
     run.openListPage(ScreenId::frm1Graad);
     int afterFirstRound = 0;
     for (int round = 0; round < 5; ++round) {
@@ -224,11 +216,8 @@ TEST(ErrorReport, MissingStartPictureIsReportedByNameAndEndsWithFailure)
     EXPECT_EQ(run.engine.background().state, Playing) << "the music started before the picture failed";
 }
 
-TEST(AccessKeys, AltWithTheMarkedLetterPressesTheButton)
+TEST_F(AccessKeys, AltWithTheMarkedLetterPressesTheButton)
 {
-    AssetTree tree;
-    ProgramRun run;
-    run.toStartScreen();
     QApplication::setActiveWindow(run.nav.host());
     run.press("cmdMenu1");
     ASSERT_EQ(run.currentId(), ScreenId::frmMenu);

@@ -9,6 +9,11 @@
 using namespace liedolo;
 using namespace liedolo::testing;
 
+using MusicOnPages = StartedRun;
+using PlayerPages = StartedRun;
+using Sections = StartedRun;
+using SharedCopies = StartedRun;
+
 namespace {
 
 QString titleShown(ProgramRun &run) { return run.current()->findChild<QLabel *>("lblTitel")->text(); }
@@ -21,11 +26,8 @@ bool visible(ProgramRun &run, const char *name)
 
 } // namespace
 
-TEST(Sections, VerderChainEndsInTheMenu)
+TEST_F(Sections, VerderChainEndsInTheMenu)
 {
-    AssetTree tree;
-    ProgramRun run;
-    run.toStartScreen();
     for (const QString &section : {"cmdMenu1", "cmdMenu2"}) {
         run.press("cmdMenu1");
         run.press(section);
@@ -42,7 +44,7 @@ TEST(Sections, VerderChainEndsInTheMenu)
     }
 }
 
-TEST(Sections, TitlesOpenTheirOwnSongWhateverTheRow)
+TEST_F(Sections, TitlesOpenTheirOwnSongWhateverTheRow)
 {
     const struct {
         ScreenId page;
@@ -58,9 +60,6 @@ TEST(Sections, TitlesOpenTheirOwnSongWhateverTheRow)
         {ScreenId::frm1Graad5, 2, "Advocaatje."},
         {ScreenId::frm2Graad, 9, "Wie gaat er mee ?"},
     };
-    AssetTree tree;
-    ProgramRun run;
-    run.toStartScreen();
     for (const auto &c : cases) {
         run.openListPage(c.page);
         run.clickRow(c.row);
@@ -79,11 +78,8 @@ TEST(Sections, TitlesOpenTheirOwnSongWhateverTheRow)
     }
 }
 
-TEST(Sections, AClickBesideTheTitlesDoesNothing)
+TEST_F(Sections, AClickBesideTheTitlesDoesNothing)
 {
-    AssetTree tree;
-    ProgramRun run;
-    run.toStartScreen();
     run.openListPage(ScreenId::frm1Graad);
     Screen *page = run.current();
     for (const char *name : {"imgLiedolo", "Label1", "lblReken"})
@@ -95,7 +91,7 @@ TEST(Sections, AClickBesideTheTitlesDoesNothing)
     EXPECT_TRUE(run.start().runState().txtLied.isEmpty());
 }
 
-TEST(PlayerPage, SoundButtonsFollowTheSongsFiles)
+TEST_F(PlayerPages, SoundButtonsFollowTheSongsFiles)
 {
     const struct {
         ScreenId page;
@@ -113,9 +109,6 @@ TEST(PlayerPage, SoundButtonsFollowTheSongsFiles)
         {ScreenId::frm2Graad3, 1, {"cmdZang"}, {"cmdKort", "cmdLang", "cmdNoten"}},
         {ScreenId::frm2Graad4, 3, {"cmdKort"}, {"cmdLang", "cmdZang", "Label2"}},
     };
-    AssetTree tree;
-    ProgramRun run;
-    run.toStartScreen();
     for (const auto &c : cases) {
         run.openListPage(c.page);
         run.clickRow(c.row);
@@ -124,13 +117,11 @@ TEST(PlayerPage, SoundButtonsFollowTheSongsFiles)
         for (const char *name : c.hidden)
             EXPECT_FALSE(visible(run, name)) << name << " row " << c.row << " of " << qPrintable(screenName(c.page));
         run.press("cmdEinde");
-        while (run.currentId() != ScreenId::frmMenu)
-            run.press("cmdEinde");
-        run.press("cmdEinde");
+        run.backToStart();
     }
 }
 
-TEST(PlayerPage, EachSoundButtonHandsItsFileToTheSongPlayer)
+TEST_F(PlayerPages, EachSoundButtonHandsItsFileToTheSongPlayer)
 {
     const struct {
         ScreenId page;
@@ -144,9 +135,6 @@ TEST(PlayerPage, EachSoundButtonHandsItsFileToTheSongPlayer)
         {ScreenId::frm2Graad4, 1, "cmdKort", "Geluid2/island2.mid"},
         {ScreenId::frm2Graad4, 2, "cmdKort", "Geluid/4weverkens.mid"},
     };
-    AssetTree tree;
-    ProgramRun run;
-    run.toStartScreen();
     for (const auto &c : cases) {
         run.openListPage(c.page);
         run.clickRow(c.row);
@@ -156,17 +144,12 @@ TEST(PlayerPage, EachSoundButtonHandsItsFileToTheSongPlayer)
         EXPECT_EQ(run.engine.songs().calls, QStringList({"stop", "file " + path, "play"}));
         run.press("cmdEinde");
         EXPECT_EQ(run.engine.songs().calls.last(), "stop") << "closing the page stops the song";
-        while (run.currentId() != ScreenId::frmMenu)
-            run.press("cmdEinde");
-        run.press("cmdEinde");
+        run.backToStart();
     }
 }
 
-TEST(PlayerPage, SheetMusicAndLyricsSwapWithoutTouchingTheSound)
+TEST_F(PlayerPages, SheetMusicAndLyricsSwapWithoutTouchingTheSound)
 {
-    AssetTree tree;
-    ProgramRun run;
-    run.toStartScreen();
     run.openListPage(ScreenId::frm1Graad);
     run.clickRow(2);
     run.press("cmdKort");
@@ -184,11 +167,8 @@ TEST(PlayerPage, SheetMusicAndLyricsSwapWithoutTouchingTheSound)
     EXPECT_EQ(run.engine.songs().state, Playing);
 }
 
-TEST(BackgroundMusic, OffWhileAPlayerPageIsOpenAndOnAfterItCloses)
+TEST_F(MusicOnPages, OffWhileAPlayerPageIsOpenAndOnAfterItCloses)
 {
-    AssetTree tree;
-    ProgramRun run;
-    run.toStartScreen();
     run.openListPage(ScreenId::frm1Graad);
     RecordingPlayer &music = run.engine.background();
     for (bool switchedOffFirst : {false, true}) {
@@ -205,11 +185,8 @@ TEST(BackgroundMusic, OffWhileAPlayerPageIsOpenAndOnAfterItCloses)
     EXPECT_EQ(music.state, Playing) << "pressed twice restores the state";
 }
 
-TEST(SharedCopies, SectionTwoAndTheInformationReturns)
+TEST_F(SharedCopies, SectionTwoAndTheInformationReturns)
 {
-    AssetTree tree;
-    ProgramRun run;
-    run.toStartScreen();
     run.openListPage(ScreenId::frm2Graad);
     Screen *first = run.current();
     run.clickRow(1);
@@ -226,9 +203,7 @@ TEST(SharedCopies, SectionTwoAndTheInformationReturns)
     EXPECT_EQ(run.nav.shared(ScreenId::frm2Graad2), second) << "\"&Verder\" of the first page shows the shared copy";
 
     for (ScreenId page : {ScreenId::frm1Graad, ScreenId::frm2Graad}) {
-        while (run.currentId() != ScreenId::frmMenu)
-            run.press("cmdEinde");
-        run.press("cmdEinde");
+        run.backToStart();
         run.openListPage(page);
         Screen *opened = run.current();
         run.press("cmdInfo");
