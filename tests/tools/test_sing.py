@@ -131,6 +131,15 @@ class Accompaniment(unittest.TestCase):
         self.assertEqual((back.bpm, back.beat), (song.bpm, song.beat))
 
 
+
+def sing_song(song, folder):
+    """Runs the singer on one song written into folder; returns the process."""
+    (folder / "t.abc").write_text(song, encoding="utf-8")
+    font = next(p for p in SOUNDFONTS if p.exists())
+    return subprocess.run([sys.executable, str(TOOLS / "sing.py"), "--abc", str(folder / "t.abc"),
+                           "--soundfont", str(font), "--out", str(folder / "t.mp3"), "--work", str(folder / "w")],
+                          capture_output=True, text=True)
+
 @unittest.skipUnless(all(shutil.which(t) for t in ("espeak-ng", "sox", "lame", "abc2midi", "fluidsynth"))
                      and any(p.exists() for p in SOUNDFONTS), "needs espeak-ng, sox, lame, abc2midi, fluidsynth")
 class EndToEnd(unittest.TestCase):
@@ -139,11 +148,7 @@ class EndToEnd(unittest.TestCase):
                 '"C"C2 e2 | "G"G2 z2 |]\nw: maan zee vaar\nw: zon zee maan\nW:maan\n')
         with tempfile.TemporaryDirectory() as d:
             d = pathlib.Path(d)
-            (d / "t.abc").write_text(song, encoding="utf-8")
-            font = next(p for p in SOUNDFONTS if p.exists())
-            proc = subprocess.run([sys.executable, str(TOOLS / "sing.py"), "--abc", str(d / "t.abc"),
-                                   "--soundfont", str(font), "--out", str(d / "t.mp3"), "--work", str(d / "w")],
-                                  capture_output=True, text=True)
+            proc = sing_song(song, d)
             self.assertEqual(proc.returncode, 0, proc.stderr)
             self.assertGreater((d / "t.mp3").stat().st_size, 5000)
             voice, _, rate = sing.read_wav(d / "w" / "voice.wav")
@@ -167,11 +172,7 @@ class EndToEnd(unittest.TestCase):
         song = "X:1\nT:t\nM:4/4\nL:1/4\nQ:1/4=120\nK:C\n\"C\"C D E F |]\n"
         with tempfile.TemporaryDirectory() as d:
             d = pathlib.Path(d)
-            (d / "t.abc").write_text(song, encoding="utf-8")
-            font = next(p for p in SOUNDFONTS if p.exists())
-            proc = subprocess.run([sys.executable, str(TOOLS / "sing.py"), "--abc", str(d / "t.abc"),
-                                   "--soundfont", str(font), "--out", str(d / "t.mp3"), "--work", str(d / "w")],
-                                  capture_output=True, text=True)
+            proc = sing_song(song, d)
             self.assertEqual(proc.returncode, 3, proc.stderr)
             self.assertIn("Choir", proc.stderr.strip().splitlines()[-1])
             self.assertGreater((d / "t.mp3").stat().st_size, 1000)
