@@ -1,16 +1,42 @@
 #include "AudioEngine.h"
+#include "ErrorReport.h"
 #include "Liedolo.h"
 
 #include <QApplication>
+#include <exception>
+
+namespace {
+
+// Any failure that escapes a handler ends in the general error report, not
+// in a crash without a word.
+class LiedoloApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &failure) {
+            liedolo::ErrorReport::fatal(QStringLiteral("Onverwachte fout: %1").arg(QString::fromLocal8Bit(failure.what())));
+        } catch (...) {
+            liedolo::ErrorReport::fatal(QStringLiteral("Onverwachte fout."));
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    LiedoloApplication app(argc, argv);
     liedolo::prepareApplication(app);
     // The soundfont loads on a thread of its own while the intro shows.
     auto engine = liedolo::AudioEngine::createLive(liedolo::AudioEngine::defaultSoundfont());
     liedolo::Navigator navigator(liedolo::createScreen, *engine);
-    QObject::connect(&navigator, &liedolo::Navigator::programEnded, &app, [](int status) { QCoreApplication::exit(status); });
+    QObject::connect(&navigator, &liedolo::Navigator::programEnded, &app,
+                     [](int status) { QCoreApplication::exit(status); });
     liedolo::beginRun(navigator);
     return app.exec();
 }
