@@ -1,7 +1,9 @@
 // Renders the screens a child sees to PNG files, headless, with the
-// generated assets: liedolo-screenshots <app folder> <output folder>
+// generated assets: liedolo-screenshots <app folder> <output folder> [--every-page]
+// (--every-page adds each list page and one song of each player page)
 #include "FakeAudio.h"
 #include "Liedolo.h"
+#include "Catalogue.h"
 #include "StartScreen.h"
 
 #include <QApplication>
@@ -32,6 +34,30 @@ void press(Navigator &nav, const char *button)
 {
     nav.current()->findChild<QPushButton *>(QString::fromLatin1(button))->click();
     settle();
+}
+
+void grabEveryPage(const QString &out)
+{
+    testing::RecordingEngine engine;
+    Navigator nav(createScreen, engine);
+    nav.show(nav.shared(ScreenId::frmStart));
+    nav.host()->showNormal();
+    nav.host()->setFixedSize(1024, 768);
+    for (const CatalogueSection &section : SongCatalogue::instance().sections())
+        for (const CataloguePage &page : section.pages) {
+            if (!page.playerPage || page.player.playsOnOpen)
+                continue;
+            Screen *list = nav.newCopy(page.listPage);
+            nav.move(nav.current(), list, Fate::Hide);
+            grab(nav, out + "/" + screenName(page.listPage) + ".png");
+            // The longest lyrics of the page show how the box scrolls.
+            const SongEntry *longest = &page.entries.front();
+            for (const SongEntry &entry : page.entries)
+                if (entry.lyrics().size() > longest->lyrics().size())
+                    longest = &entry;
+            QTest::mouseClick(list->findChild<QWidget *>(longest->label), Qt::LeftButton, {}, QPoint(5, 5));
+            grab(nav, out + "/" + screenName(*page.playerPage) + ".png");
+        }
 }
 
 } // namespace
@@ -69,5 +95,7 @@ int main(int argc, char **argv)
         press(nav, "cmdNoten");
         grab(nav, out + "/player-sheet" + suffix);
     }
+    if (argc > 3 && QByteArray(argv[3]) == "--every-page")
+        grabEveryPage(out);
     return 0;
 }
