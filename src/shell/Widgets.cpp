@@ -54,6 +54,36 @@ void TextLabel::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
+void TextLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    fitOneLine();
+}
+
+void TextLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitOneLine();
+}
+
+// A one-line caption whose font runs a little wider than the one the page
+// was designed with is narrowed just enough to fit its label.
+void TextLabel::fitOneLine()
+{
+    if (wordWrap() || m_fitting)
+        return;
+    m_fitting = true;
+    QFont narrowed = font();
+    narrowed.setStretch(QFont::Unstretched);
+    const double advance = QFontMetricsF(narrowed).horizontalAdvance(text().trimmed());
+    if (advance > width() && advance > 0)
+        narrowed.setStretch(std::max(90, int(100.0 * width() / advance)));
+    if (narrowed != font())
+        setFont(narrowed);
+    m_fitting = false;
+}
+
 Button::Button(const QString &name, const QString &caption, const QColor &colour, QWidget *parent)
     : QPushButton(caption, parent), m_caption(caption)
 {

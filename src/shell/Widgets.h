@@ -22,8 +22,12 @@ signals:
     void clicked();
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 private:
+    void fitOneLine();
     bool m_clickable = false;
+    bool m_fitting = false;
 };
 
 // A button with an access key from its "&" caption; coloured when given a colour.

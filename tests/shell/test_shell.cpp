@@ -4,6 +4,7 @@
 #include "GoodbyeScreen.h"
 #include "Muziek.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -226,4 +227,29 @@ TEST_F(AccessKeys, AltWithTheMarkedLetterPressesTheButton)
     EXPECT_EQ(run.currentId(), ScreenId::frmStart);
     auto *info = run.current()->findChild<QPushButton *>("cmdInfo");
     EXPECT_EQ(info->accessibleName(), "INFO LIEDOLO") << "screen readers say the caption without the mark";
+}
+
+TEST_F(Navigation, PagesScaleUniformlyFrom800x600To4K)
+{
+    run.openListPage(ScreenId::frm1Graad);
+    run.clickRow(1);
+    Screen *page = run.current();
+    QWidget *host = run.nav.host();
+    host->showNormal();
+    for (const QSize size : {QSize(800, 600), QSize(1024, 768), QSize(1920, 1080), QSize(3840, 2160)}) {
+        host->setFixedSize(size);
+        QCoreApplication::processEvents();
+        const double scale = page->scale();
+        EXPECT_NEAR(scale, std::min(size.width() / (12135 / 15.0), size.height() / (8415 / 15.0)), 1e-9);
+        for (QWidget *element : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!element->isVisible())
+                continue;
+            EXPECT_TRUE(page->rect().contains(element->geometry())) << qPrintable(element->objectName());
+            const TwipRect twips = page->placedRect(element);
+            EXPECT_NEAR(element->width(), twips.width / 15.0 * scale, 1.5) << qPrintable(element->objectName());
+            EXPECT_NEAR(element->height(), twips.height / 15.0 * scale, 1.5) << qPrintable(element->objectName());
+        }
+        auto *title = page->findChild<QLabel *>("lblTitel");
+        EXPECT_LE(title->sizeHint().width(), title->width()) << "the title fits its bar at " << size.width();
+    }
 }

@@ -219,3 +219,24 @@ TEST_F(SharedCopies, SectionTwoAndTheInformationReturns)
         EXPECT_EQ(run.current(), shared) << "opened from the shared copy, back to it unchanged";
     }
 }
+
+TEST_F(Sections, EveryTitleFitsItsClickableWidth)
+{
+    // The widths were made for Arial; a font with other metrics would cut
+    // captions off or leave parts of them unclickable.
+    run.nav.host()->showNormal();
+    run.nav.host()->setFixedSize(1024, 768);
+    for (const CatalogueSection &section : SongCatalogue::instance().sections())
+        for (const CataloguePage &page : section.pages) {
+            if (section.number > 2)
+                continue;
+            Screen *list = run.nav.newCopy(page.listPage);
+            run.nav.move(run.current(), list, Fate::Hide);
+            QCoreApplication::processEvents();
+            for (const SongEntry &entry : page.entries) {
+                auto *label = list->findChild<QLabel *>(entry.label);
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(entry.caption.trimmed()), label->width())
+                    << qPrintable(entry.caption);
+            }
+        }
+}
