@@ -88,6 +88,7 @@ void Navigator::showInHost(Screen *screen)
     }
     // Keyboard input follows the screen in front, so its access keys and
     // tab order work at once.
+    // (A screen's focus proxy, such as the name box, takes it in its place.)
     if (!screen->isAncestorOf(QApplication::focusWidget()))
         screen->setFocus(Qt::OtherFocusReason);
 }

@@ -24,6 +24,7 @@ StartScreen::StartScreen(Navigator &navigator)
     m_txtNaam->setMaxLength(15);
     m_txtNaam->setAlignment(Qt::AlignCenter);
     m_txtNaam->setAccessibleName(QStringLiteral("Je naam"));
+    setFocusProxy(m_txtNaam); // arriving here, the child can type a name at once
     addLabel(QStringLiteral("Label3"), QStringLiteral("Klik dan nu even op :"), QStringLiteral("&H000000FF&"),
              {7560, 2400, 3855, 495}, 18)
         ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -50,7 +51,6 @@ void StartScreen::load()
 {
     StartBackgroundMusic(*m_mediaPlayer1, assetPath(AssetKind::BackgroundMusic, SongCatalogue::backgroundMusic()));
     loadPicture(m_imgLiedolo, AssetKind::Decoration, SongCatalogue::startPicture());
-    m_txtNaam->setFocus();
 }
 
 QString StartScreen::name() const { return m_txtNaam->text(); }

@@ -47,6 +47,8 @@ TEST(StartUp, IntroGivesWayToStartScreenAfterThreeSeconds)
     ASSERT_TRUE(waitFor([&] { return run.nav.start() != nullptr; }, 6000));
     EXPECT_GE(clock.elapsed(), 2900);
     EXPECT_EQ(run.currentId(), ScreenId::frmStart);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "txtNaam") << "the child can type a name at once";
     EXPECT_EQ(run.engine.background().calls,
               QStringList({"file " + assetPath(AssetKind::BackgroundMusic, {"Geluid", "lovemedo.mid"}), "play"}));
     QCoreApplication::processEvents();
