@@ -30,7 +30,7 @@ void setTextColour(QWidget *widget, const QColor &colour)
 } // namespace
 
 TextLabel::TextLabel(const QString &name, const QString &caption, const QColor &colour, QWidget *parent)
-    : QLabel(caption, parent)
+    : Refitting<QLabel>(caption, parent)
 {
     setObjectName(name);
     setTextFormat(Qt::PlainText);
@@ -49,27 +49,14 @@ void TextLabel::setClickable(bool clickable)
 
 void TextLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    QLabel::mouseReleaseEvent(event);
+    Refitting<QLabel>::mouseReleaseEvent(event);
     if (m_clickable && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
 }
 
-void TextLabel::resizeEvent(QResizeEvent *event)
-{
-    QLabel::resizeEvent(event);
-    fitOneLine();
-}
-
-void TextLabel::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        fitOneLine();
-}
-
 // A one-line caption whose font runs a little wider than the one the page
 // was designed with is narrowed just enough to fit its label.
-void TextLabel::fitOneLine()
+void TextLabel::fitCaption()
 {
     if (wordWrap() || m_fitting)
         return;
@@ -85,7 +72,7 @@ void TextLabel::fitOneLine()
 }
 
 Button::Button(const QString &name, const QString &caption, const QColor &colour, QWidget *parent)
-    : QPushButton(caption, parent), m_caption(caption)
+    : Refitting<QPushButton>(caption, parent), m_caption(caption)
 {
     setObjectName(name);
     setAccessibleName(withoutAccessMark(caption).trimmed());
@@ -94,19 +81,6 @@ Button::Button(const QString &name, const QString &caption, const QColor &colour
         palette.setColor(QPalette::Button, colour);
         setPalette(palette);
     }
-}
-
-void Button::resizeEvent(QResizeEvent *event)
-{
-    QPushButton::resizeEvent(event);
-    fitCaption();
-}
-
-void Button::changeEvent(QEvent *event)
-{
-    QPushButton::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        fitCaption();
 }
 
 void Button::fitCaption()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,8 +13,29 @@ namespace liedolo {
 // Caption without the access-key mark, as screen readers should say it.
 QString withoutAccessMark(const QString &caption);
 
+// Fits its caption again whenever its size or font changes.
+template <class Base>
+class Refitting : public Base {
+public:
+    using Base::Base;
+
+protected:
+    virtual void fitCaption() = 0;
+    void resizeEvent(QResizeEvent *event) override
+    {
+        Base::resizeEvent(event);
+        fitCaption();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        Base::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fitCaption();
+    }
+};
+
 // A label that wraps its caption at word boundaries and can be clicked.
-class TextLabel : public QLabel {
+class TextLabel : public Refitting<QLabel> {
     Q_OBJECT
 public:
     TextLabel(const QString &name, const QString &caption, const QColor &colour, QWidget *parent = nullptr);
@@ -22,10 +44,8 @@ signals:
     void clicked();
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void fitCaption() override;
 private:
-    void fitOneLine();
     bool m_clickable = false;
     bool m_fitting = false;
 };
@@ -33,18 +53,16 @@ private:
 // A button with an access key from its "&" caption; coloured when given a colour.
 // Like the buttons the pages were designed with, a caption too wide for its
 // button wraps onto a second line at a blank.
-class Button : public QPushButton {
+class Button : public Refitting<QPushButton> {
     Q_OBJECT
 public:
     Button(const QString &name, const QString &caption, const QColor &colour = QColor(), QWidget *parent = nullptr);
     QString caption() const { return m_caption; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void fitCaption() override;
 
 private:
-    void fitCaption();
     QString m_caption;
 };
 
