@@ -729,18 +729,23 @@ def _align_lyrics(song, body, wlines, problem):
                     note.sung[verse] = Sung(prev.syllable, True)
 
 
+def bar_lengths(song):
+    """The length of each bar in whole notes, first bar first."""
+    lengths = {}
+    for note in song.notes:
+        lengths[note.bar] = lengths.get(note.bar, 0) + note.length
+    return [lengths[bar] for bar in sorted(lengths)]
+
+
 def _check_bars(song):
     """Bars whose length does not match M: (pickup and final bars excepted)."""
     want = Fraction(*song.meter)
-    lengths = {}
+    lengths = bar_lengths(song)
     first_line = {}
     for note in song.notes:
-        lengths[note.bar] = lengths.get(note.bar, 0) + note.length
         first_line.setdefault(note.bar, note.src_line)
-    if not lengths:
-        return
-    last = max(lengths)
-    for bar, length in sorted(lengths.items()):
+    last = len(lengths) - 1
+    for bar, length in enumerate(lengths):
         if length == want or (bar in (0, last) and length < want):
             continue
         song.warnings.append(Problem(first_line[bar], "bar %d lasts %s of a whole note, M:%d/%d wants %s"

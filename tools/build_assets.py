@@ -33,6 +33,8 @@ import tempfile
 import time
 from fractions import Fraction
 
+import abcsubset
+
 TOOLS_DIR = pathlib.Path(__file__).resolve().parent
 SING_SCRIPT = TOOLS_DIR / "sing.py"
 SING_HELPERS = [TOOLS_DIR / "abcsubset.py", TOOLS_DIR / "voices" / "zang"]
@@ -115,7 +117,7 @@ def read_abc_text(text, path="<abc>"):
         raise ContentError("%s: no K: line" % path)
     if not any(item[0] == "music" for item in body):
         raise ContentError("%s: no music" % path)
-    return {"path": str(path), "comments": header_comments, "headers": headers, "body": body}
+    return {"path": str(path), "text": text, "comments": header_comments, "headers": headers, "body": body}
 
 
 def header(abc, field, default=None):
@@ -171,30 +173,13 @@ def bars_of(line):
     return [p.strip() for p in parts if p.strip()]
 
 
-# A chord symbol, or a note or rest with its length (group 1 set).
-NOTE = re.compile(r'"[^"]*"|[_=^]*([A-Ga-gz])[,\']*(\d*)(/*)(\d*)')
-
-
-def bar_units(bar):
-    """The length of a bar in units of L:."""
-    total = Fraction(0)
-    for m in NOTE.finditer(bar):
-        if not m.group(1):
-            continue  # a chord symbol
-        length = Fraction(int(m.group(2) or 1))
-        if m.group(3):
-            length /= int(m.group(4)) if m.group(4) else 2 ** len(m.group(3))
-        total += length
-    return total
-
-
-def units_per_bar(abc):
-    num, den = meter(abc)
+def unit_length(abc):
+    """L:, the unit note length, in whole notes."""
     unit = header(abc, "L", "1/8")
     mm = re.match(r"(\d+)/(\d+)$", unit.strip())
     if not mm:
         raise ContentError("%s: L:%s is outside the supported subset" % (abc["path"], unit))
-    return Fraction(num, den) / Fraction(int(mm.group(1)), int(mm.group(2)))
+    return Fraction(int(mm.group(1)), int(mm.group(2)))
 
 
 def rest(units):
@@ -397,14 +382,15 @@ def extra_tune_abc(abc, stem):
     # A song that starts with an upbeat: where it ends on a short bar, the
     # two make one whole bar, as in a repeat; otherwise rests fill the
     # upbeat's bar. Either way the accompaniment keeps its beat.
-    full = units_per_bar(abc)
-    upbeat = bar_units(bars_of(lines[0])[0])
+    full = Fraction(*nd)
+    lengths = abcsubset.bar_lengths(abcsubset.parse(abc["text"], abc["path"]))
+    upbeat = lengths[0]
     if upbeat < full:
-        if bar_units(intro_bars[-1]) + upbeat == full:
+        if lengths[-1] + upbeat == full:
             lines = ["| ".join(intro_bars) + " " + lines[0]] + lines[1:]
             intro = None
         else:
-            lines = ["%s %s" % (rest(full - upbeat), lines[0])] + lines[1:]
+            lines = ["%s %s" % (rest((full - upbeat) / unit_length(abc)), lines[0])] + lines[1:]
     out = tune_header(abc) + ["K:%s" % header(abc, "K")]
     out += [f"%%MIDI program {palette['melody']}",
             f"%%MIDI chordprog {palette['chords']}",
@@ -837,7 +823,8 @@ def main():
     except (OSError, ValueError):
         manifest = {}
 
-    script_hash = file_hash(__file__)[:16]
+    # The song parser shapes the tunes too (upbeats, bar lengths).
+    script_hash = "+".join(file_hash(p)[:16] for p in (__file__, TOOLS_DIR / "abcsubset.py"))
     paint_hash = file_hash(args.paint)[:16] if os.path.exists(args.paint) else "absent"
     sing_hash = "+".join(file_hash(p)[:16] if p.exists() else "absent" for p in [SING_SCRIPT] + SING_HELPERS)
     wanted = plan(catalogue, content)
