@@ -1,6 +1,5 @@
 #include "PlayerPage.h"
 
-#include "ErrorReport.h"
 #include "Muziek.h"
 #include "Navigator.h"
 #include "StartScreen.h"
@@ -105,7 +104,7 @@ void PlayerPage::load()
         loadPicture(m_imgPrent, AssetKind::Picture, *picture);
     if (m_imgNoten) {
         if (auto sheet = entry->file(AssetKind::SheetMusic))
-            m_imgNoten->setImage(loadPictureOrReport(assetPath(AssetKind::SheetMusic, *sheet)));
+            m_imgNoten->setImage(loadPicture(AssetKind::SheetMusic, *sheet));
     }
     applyAvailability();
 }

@@ -19,15 +19,6 @@ void DesignCanvas::addPlaced(QWidget *widget, const TwipRect &rect, double fontP
     applyGeometry(m_placed.back());
 }
 
-void DesignCanvas::movePlaced(QWidget *widget, const TwipRect &rect)
-{
-    for (Placed &placed : m_placed)
-        if (placed.widget == widget) {
-            placed.rect = rect;
-            applyGeometry(placed);
-        }
-}
-
 TwipRect DesignCanvas::placedRect(QWidget *widget) const
 {
     for (const Placed &placed : m_placed)

@@ -29,7 +29,6 @@ public:
         addPlaced(widget, rect, fontPoints, bold);
         return widget;
     }
-    void movePlaced(QWidget *widget, const TwipRect &rect);
     TwipRect placedRect(QWidget *widget) const;
 
     double scale() const { return m_scale; }

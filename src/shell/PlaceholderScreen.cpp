@@ -8,13 +8,13 @@ namespace liedolo {
 
 std::optional<ScreenId> infoReturnTarget(const QString &code)
 {
-    static const std::pair<const char *, ScreenId> targets[] = {
-        {"1", ScreenId::frmStart}, {"3", ScreenId::frm1Graad}, {"4", ScreenId::frm2Graad},
-        {"5", ScreenId::frmDeuntje1}, {"9", ScreenId::frmKinderen},
-    };
-    for (const auto &[text, target] : targets)
-        if (code == QLatin1String(text))
-            return target;
+    if (code == QLatin1String("1")) // left on txtInfo by the start screen
+        return ScreenId::frmStart;
+    // The list pages' codes live with their pages in the catalogue.
+    for (const CatalogueSection &section : SongCatalogue::instance().sections())
+        for (const CataloguePage &page : section.pages)
+            if (!page.infoCode.isEmpty() && page.infoCode == code)
+                return page.listPage;
     return std::nullopt;
 }
 

@@ -37,9 +37,9 @@ TextLabel *Screen::addHeader(int width)
                     27.75);
 }
 
-void Screen::loadPicture(PictureBox *box, AssetKind kind, const AssetFile &file)
+QImage Screen::loadPicture(AssetKind kind, const AssetFile &file)
 {
-    box->setImage(loadPictureOrReport(assetPath(kind, file)));
+    return loadPictureOrReport(assetPath(kind, file));
 }
 
 } // namespace liedolo

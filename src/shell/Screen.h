@@ -37,9 +37,13 @@ protected:
     PictureBox *addPicture(const QString &name, const TwipRect &rect);
     // The blue header every maximised screen carries.
     TextLabel *addHeader(int width = 10815);
-    // Loads a picture from a file of the asset tree into a box (general
-    // error report when it cannot be read).
-    void loadPicture(PictureBox *box, AssetKind kind, const AssetFile &file);
+    // Loads a picture from a file of the asset tree (general error report,
+    // and a null image, when it cannot be read).
+    static QImage loadPicture(AssetKind kind, const AssetFile &file);
+    static void loadPicture(PictureBox *box, AssetKind kind, const AssetFile &file)
+    {
+        box->setImage(loadPicture(kind, file));
+    }
 
 private:
     ScreenId m_id;

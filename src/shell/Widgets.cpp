@@ -151,7 +151,7 @@ void ScrollingPicture::setScale(double scale)
 
 void ScrollingPicture::resizePicture()
 {
-    // Sheet music is drawn at twice its display size; its own size is half.
+    // Its own size: the picture's pixels at 96 dots per inch, scaled with the page.
     const QImage &image = m_picture->image();
     const double ownWidth = image.width() / std::max(1.0, image.devicePixelRatio());
     const double ownHeight = image.height() / std::max(1.0, image.devicePixelRatio());

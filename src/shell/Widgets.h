@@ -89,7 +89,6 @@ public:
     explicit ScrollingPicture(const QString &name, QWidget *parent = nullptr);
     void setImage(const QImage &image);
     void setScale(double scale);
-    const QImage &image() const { return m_picture->image(); }
 private:
     void resizePicture();
     PictureBox *m_picture;
