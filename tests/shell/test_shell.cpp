@@ -47,7 +47,8 @@ TEST(StartUp, IntroGivesWayToStartScreenAfterThreeSeconds)
     ASSERT_TRUE(waitFor([&] { return run.nav.start() != nullptr; }, 6000));
     EXPECT_GE(clock.elapsed(), 2900);
     EXPECT_EQ(run.currentId(), ScreenId::frmStart);
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    // The window system activates the new window asynchronously.
+    ASSERT_TRUE(waitFor([] { return QApplication::focusWidget() != nullptr; }));
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "txtNaam") << "the child can type a name at once";
     EXPECT_EQ(run.engine.background().calls,
               QStringList({"file " + assetPath(AssetKind::BackgroundMusic, {"Geluid", "lovemedo.mid"}), "play"}));
@@ -224,6 +225,7 @@ TEST_F(AccessKeys, AltWithTheMarkedLetterPressesTheButton)
     QApplication::setActiveWindow(run.nav.host());
     run.press("cmdMenu1");
     ASSERT_EQ(run.currentId(), ScreenId::frmMenu);
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == run.nav.host(); })); // keys go to the active window
     QTest::keyClick(run.nav.host()->windowHandle(), Qt::Key_S, Qt::AltModifier); // "&Sluiten"
     QTest::qWait(300); // an access key presses its button visibly, then clicks
     EXPECT_EQ(run.currentId(), ScreenId::frmStart);
