@@ -7,14 +7,19 @@
 //     block, the play being given before the soundfont has loaded,
 //   - play() to the first audible block of the live mixer, in wall time (the
 //     sound server's buffer of ~50 ms comes on top of this),
-//   - processor time of the live engine while both players play MIDI.
+//   - processor time of the live engine while both players play MIDI,
+//   - the longest time the live audio thread spent making one block while the
+//     song player goes from a MIDI song to a sung MP3 (stop, file, play), as
+//     on a player page; the output's 10 ms block is the budget.
 //
 // Run:  cmake --build <build dir> --target bench_sound && <build dir>/bin/bench_sound
+// (with --longest-block only the last figure)
 // (or wherever CMAKE_RUNTIME_OUTPUT_DIRECTORY puts it). Without a sound server
 // the live figures are taken on the clock-paced silent output, after its one
 // warning.
 #include "AudioEngine.h"
 
+#include <QFile>
 #include <QString>
 #include <algorithm>
 #include <atomic>
@@ -26,6 +31,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace liedolo;
 using Clock = std::chrono::steady_clock;
@@ -202,15 +209,86 @@ void liveLatencyAndLoad()
                 100.0 * cpu / (ms(Clock::now() - t0) / 1000.0));
 }
 
+// Drops the file from the page cache, so that the next read goes to the disk.
+void evictFromPageCache(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// From a MIDI song to the sung version on the song player, as the player page
+// does it; the longest block is taken from the stop until the MP3 has sounded
+// for half a second. With 'fromDisk' the MP3 is not in the page cache.
+void liveLongestBlockAtMp3Start(bool fromDisk)
+{
+    auto engine = AudioEngine::createLive(largeFont);
+    engine->waitUntilReady();
+    std::atomic<bool> measuring{false};
+    std::atomic<Clock::rep> longest{0};
+    std::atomic<bool> heard{false};
+    engine->setBlockTimer([&](std::chrono::nanoseconds spent) {
+        if (measuring && spent.count() > longest)
+            longest = spent.count();
+    });
+    engine->setBlockObserver([&](const float *block, int frames) {
+        if (!measuring || heard)
+            return;
+        for (int i = 0; i < 2 * frames; ++i)
+            if (std::abs(block[i]) > 1e-3f) {
+                heard = true;
+                return;
+            }
+    });
+    auto background = engine->createPlayer();
+    auto songs = engine->createPlayer();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // both synthesizers ready
+
+    std::vector<double> v;
+    for (int run = 0; run < 9; ++run) {
+        songs->stop();
+        songs->setFileName(midiFile);
+        songs->play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        if (fromDisk)
+            evictFromPageCache(mp3File);
+        longest = 0;
+        heard = false;
+        measuring = true;
+        const auto t0 = Clock::now();
+        songs->stop();
+        songs->setFileName(mp3File);
+        songs->play();
+        while (!heard && Clock::now() - t0 < std::chrono::seconds(3))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        measuring = false;
+        v.push_back(double(longest.load()) / 1e6);
+    }
+    songs->stop();
+    std::printf("live, MIDI song -> sung MP3 (%s): longest block, median of 9: %8.3f ms (worst %.3f ms)\n",
+                fromDisk ? "from disk" : "cached   ", median(v), *std::max_element(v.begin(), v.end()));
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // keep figures and warnings in order
+    if (argc > 1 && std::string(argv[1]) == "--longest-block") {
+        liveLongestBlockAtMp3Start(false);
+        liveLongestBlockAtMp3Start(true);
+        return 0;
+    }
     soundfontLoad();
     soundfontMemory();
     offlineLatency();
     liveStartup();
     liveLatencyAndLoad();
+    liveLongestBlockAtMp3Start(false);
+    liveLongestBlockAtMp3Start(true);
     return 0;
 }

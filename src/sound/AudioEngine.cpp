@@ -673,6 +673,11 @@ public:
     void render(float *interleaved, int frames) override { std::fill(interleaved, interleaved + 2 * frames, 0.0f); }
     bool waitUntilReady() override { return m_core->waitUntilReady(); }
     void setBlockObserver(BlockObserver observer) override { m_core->setObserver(std::move(observer)); }
+    void setBlockTimer(BlockTimer timer) override
+    {
+        std::lock_guard lock(m_timerMutex);
+        m_timer = std::move(timer);
+    }
 
 private:
     void audioLoop()
@@ -686,7 +691,13 @@ private:
         }
         std::vector<float> block(2 * liveBlockFrames);
         while (!m_quit) {
+            const auto t0 = std::chrono::steady_clock::now();
             m_core->renderBlock(block.data(), liveBlockFrames);
+            {
+                std::lock_guard lock(m_timerMutex);
+                if (m_timer)
+                    m_timer(std::chrono::steady_clock::now() - t0);
+            }
             if (!output->write(block.data(), liveBlockFrames, &error)) {
                 soundWarning(QStringLiteral("sound output lost (%1); playing on without sound").arg(error));
                 output = AudioOutput::openSilent(sampleRate);
@@ -696,6 +707,8 @@ private:
 
     std::shared_ptr<Core> m_core;
     std::atomic<bool> m_quit{false};
+    std::mutex m_timerMutex;
+    BlockTimer m_timer;
     std::thread m_loader;
     std::thread m_audio;
 };

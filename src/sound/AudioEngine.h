@@ -3,6 +3,7 @@
 #include "Player.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,12 @@ public:
     // before it goes to the output; for measurements. Must return quickly.
     using BlockObserver = std::function<void(const float *interleaved, int frames)>;
     virtual void setBlockObserver(BlockObserver observer) { (void)observer; }
+
+    // Called on a live engine's audio thread after every block with the wall
+    // time it took to make that block (commands, loading, mixing; not the wait
+    // for the output); for measurements. Must return quickly.
+    using BlockTimer = std::function<void(std::chrono::nanoseconds spent)>;
+    virtual void setBlockTimer(BlockTimer timer) { (void)timer; }
 
     // Path of the first General MIDI soundfont found on this system.
     static QString defaultSoundfont();
