@@ -6,10 +6,9 @@
 //    as a fresh process each time (offscreen platform, live audio engine).
 // 2. screen switch to a player page: build, load both pictures, first paint,
 //    with the generated assets of the app folder.
-#include "../../tests/shell/FakeAudio.h"
 #include "AudioEngine.h"
 #include "Liedolo.h"
-#include "StartScreen.h"
+#include "RecordingAudio.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,10 +62,10 @@ int introOnce(int argc, char **argv)
     QApplication app(argc, argv);
     prepareApplication(app);
     auto engine = AudioEngine::createLive(AudioEngine::defaultSoundfont());
-    Navigator nav(createScreen, *engine);
+    Program program(*engine);
     PaintWatch watch;
     qApp->installEventFilter(&watch); // the intro and its labels paint as one window
-    beginRun(nav);
+    program.begin();
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     std::printf("%.1f\n", secondsSinceProcessStart() * 1000.0);
@@ -100,14 +99,15 @@ void benchPlayerSwitch(const QString &appDir)
 {
     AssetRoots::pinForTests(appDir, appDir);
     testing::RecordingEngine engine;
-    Navigator nav(createScreen, engine);
+    Program program(engine);
+    Navigator &nav = program.navigator();
     nav.show(nav.shared(ScreenId::frmStart));
     nav.host()->resize(1920, 1080);
     Screen *list = nav.newCopy(ScreenId::frm1Graad);
-    nav.move(nav.start(), list, Fate::Hide);
+    nav.move(nav.current(), list, Fate::Hide);
     std::vector<double> runs;
     for (int i = 0; i < 21; ++i) {
-        nav.start()->runState().txtLied = QString::number(1 + i % 10);
+        program.session().runState().txtLied = QString::number(1 + i % 10);
         QElapsedTimer clock;
         clock.start();
         Screen *player = nav.newCopy(ScreenId::frm1Luister);

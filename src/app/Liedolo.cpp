@@ -1,13 +1,5 @@
 #include "Liedolo.h"
 
-#include "GoodbyeScreen.h"
-#include "IntroScreen.h"
-#include "ListPage.h"
-#include "MenuScreen.h"
-#include "PlaceholderScreen.h"
-#include "PlayerPage.h"
-#include "StartScreen.h"
-
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -16,27 +8,15 @@
 
 namespace liedolo {
 
-Screen *createScreen(ScreenId id, Navigator &navigator)
+Timings programTimings() { return {3000, 3500}; }
+
+Program::Program(AudioEngine &engine, Timings timings)
+    : m_session(engine, timings), m_registry(programScreens()),
+      m_navigator([this](ScreenId id, Navigator &navigator) { return m_registry.create(id, navigator, m_session); })
 {
-    switch (id) {
-    case ScreenId::frmIntro: return new IntroScreen(navigator);
-    case ScreenId::frmStart: return new StartScreen(navigator);
-    case ScreenId::frmEinde: return new GoodbyeScreen(navigator);
-    case ScreenId::frmMenu: return new MenuScreen(navigator);
-    default: break;
-    }
-    if (const CataloguePage *page = SongCatalogue::instance().pageByScreen(id)) {
-        // Pages whose titles play in place, and the kind voor kind player
-        // pages, have screens of their own kind still to come.
-        const bool listPage = page->listPage == id && page->playerPage && !page->player.playsOnOpen;
-        const bool playerPage = page->playerPage == id && !page->player.playsOnOpen;
-        if (listPage || (id == ScreenId::frmKinderen))
-            return new ListPage(id, navigator);
-        if (playerPage)
-            return new PlayerPage(id, navigator);
-    }
-    return new PlaceholderScreen(id, navigator);
 }
+
+void Program::begin() { m_navigator.show(m_navigator.newCopy(ScreenId::frmIntro)); }
 
 void prepareApplication(QApplication &app)
 {
@@ -56,7 +36,5 @@ void prepareApplication(QApplication &app)
             delete translator;
     }
 }
-
-void beginRun(Navigator &navigator) { navigator.show(navigator.newCopy(ScreenId::frmIntro)); }
 
 } // namespace liedolo

@@ -34,9 +34,9 @@ int main(int argc, char *argv[])
     liedolo::prepareApplication(app);
     // The soundfont loads on a thread of its own while the intro shows.
     auto engine = liedolo::AudioEngine::createLive(liedolo::AudioEngine::defaultSoundfont());
-    liedolo::Navigator navigator(liedolo::createScreen, *engine);
-    QObject::connect(&navigator, &liedolo::Navigator::programEnded, &app,
+    liedolo::Program program(*engine);
+    QObject::connect(&program.navigator(), &liedolo::Navigator::programEnded, &app,
                      [](int status) { QCoreApplication::exit(status); });
-    liedolo::beginRun(navigator);
+    program.begin();
     return app.exec();
 }

@@ -1,7 +1,5 @@
 #include "Navigator.h"
 
-#include "StartScreen.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -26,8 +24,8 @@ protected:
 };
 } // namespace
 
-Navigator::Navigator(Factory factory, AudioEngine &engine)
-    : m_factory(std::move(factory)), m_engine(engine), m_host(std::make_unique<HostWindow>())
+Navigator::Navigator(Factory factory)
+    : m_factory(std::move(factory)), m_host(std::make_unique<HostWindow>())
 {
     m_stack = new QStackedLayout(m_host.get());
     m_stack->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +65,7 @@ void Navigator::show(Screen *screen)
         if (m_ended)
             return;
     }
-    if (screen->id() == ScreenId::frmIntro)
+    if (screen->ownWindow())
         screen->show();
     else
         showInHost(screen);
@@ -82,8 +80,8 @@ void Navigator::showInHost(Screen *screen)
     m_host->setWindowTitle(screen->caption());
     if (!m_host->isVisible()) {
         // Without a window manager maximising does nothing: cover the screen.
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            m_host->setGeometry(screen->availableGeometry());
+        if (QScreen *display = QGuiApplication::primaryScreen())
+            m_host->setGeometry(display->availableGeometry());
         m_host->showMaximized();
     }
     // Keyboard input follows the screen in front, so its access keys and
@@ -145,15 +143,15 @@ void Navigator::returnTo(Screen *source, ScreenId target)
 Screen *Navigator::current() const
 {
     for (const auto &screen : m_screens)
-        if (screen && screen->id() == ScreenId::frmIntro && screen->isVisible())
+        if (screen && screen->ownWindow() && screen->isVisible())
             return screen;
     return qobject_cast<Screen *>(m_stack->currentWidget());
 }
 
-StartScreen *Navigator::start() const
+Screen *Navigator::existingShared(ScreenId id) const
 {
-    auto it = m_shared.find(ScreenId::frmStart);
-    return it == m_shared.end() ? nullptr : qobject_cast<StartScreen *>(it->second.data());
+    auto it = m_shared.find(id);
+    return it == m_shared.end() ? nullptr : it->second.data();
 }
 
 void Navigator::endProgram(int status)

@@ -11,9 +11,6 @@
 
 namespace liedolo {
 
-class AudioEngine;
-class StartScreen;
-
 enum class Fate { Close, Hide };
 
 // Owns every screen and makes every move between them: new copies and shared
@@ -24,7 +21,7 @@ class Navigator : public QObject {
 public:
     using Factory = std::function<Screen *(ScreenId, Navigator &)>;
 
-    Navigator(Factory factory, AudioEngine &engine);
+    explicit Navigator(Factory factory);
     ~Navigator() override;
 
     Screen *newCopy(ScreenId id);
@@ -42,8 +39,8 @@ public:
 
     Screen *eenform() const { return m_eenform; }
     Screen *current() const;
-    StartScreen *start() const;
-    AudioEngine &engine() const { return m_engine; }
+    // The shared copy of a kind if it exists now; builds nothing.
+    Screen *existingShared(ScreenId id) const;
     QWidget *host() const { return m_host.get(); }
     int screenCount() const { return int(m_screens.size()); }
 
@@ -60,7 +57,6 @@ private:
     void showInHost(Screen *screen);
 
     Factory m_factory;
-    AudioEngine &m_engine;
     std::unique_ptr<QWidget> m_host;
     QStackedLayout *m_stack = nullptr;
     std::map<ScreenId, QPointer<Screen>> m_shared;

@@ -2,7 +2,6 @@
 
 #include "ErrorReport.h"
 #include "Navigator.h"
-#include "StartScreen.h"
 
 namespace liedolo {
 
@@ -11,8 +10,6 @@ Screen::Screen(ScreenId id, Navigator &navigator, QColor background, QSize desig
 {
     setObjectName(screenName(id));
 }
-
-StartScreen &Screen::start() const { return *m_navigator.start(); }
 
 TextLabel *Screen::addLabel(const QString &name, const QString &caption, const QString &colour,
                             const TwipRect &rect, double points, bool bold)

@@ -7,7 +7,6 @@
 namespace liedolo {
 
 class Navigator;
-class StartScreen;
 
 // The maximised screens share the caption and the green background.
 inline const QString screenCaption = QStringLiteral("LIEDOLO   1");
@@ -21,12 +20,14 @@ public:
            QSize designTwips = pageDesign);
     ScreenId id() const { return m_id; }
     Navigator &nav() const { return m_navigator; }
-    StartScreen &start() const; // keeper of the run state and the players
 
     // The load steps; the navigator runs them once per build, before the
     // screen is first shown.
     virtual void load() {}
     virtual QString caption() const { return screenCaption; }
+    // A screen with a window of its own (the small intro) rather than a page
+    // of the maximised host window.
+    virtual bool ownWindow() const { return false; }
 
 protected:
     // Element builders: colours in the "&H00BBGGRR&" form, places in twips.

@@ -2,8 +2,8 @@
 
 #include "Catalogue.h"
 #include "ErrorReport.h"
-#include "FakeAudio.h"
 #include "Liedolo.h"
+#include "RecordingAudio.h"
 #include "StartScreen.h"
 
 #include <QAbstractButton>
@@ -100,11 +100,20 @@ private:
     QTimer m_timer;
 };
 
+// Short stand-ins for the intro's and the goodbye screen's lengths, so the
+// tests do not wait on the clock.
+inline constexpr Timings quickTimings{200, 300};
+
 // A run of the program on recording players, with helpers to press buttons
-// and click titles of the screen in front.
+// and click titles of the screen in front. A missing button, label or
+// screen fails the test at once, naming what was looked for.
 class ProgramRun {
 public:
-    ProgramRun() : nav(createScreen, engine) { ErrorReport::resetForTests(); }
+    explicit ProgramRun(Timings timings = quickTimings)
+        : program(engine, timings), nav(program.navigator())
+    {
+        ErrorReport::resetForTests();
+    }
 
     // Skips the intro: the start screen as the intro's timer would show it.
     void toStartScreen()
@@ -113,10 +122,19 @@ public:
         nav.host()->resize(1024, 768);
     }
     Screen *current() const { return nav.current(); }
-    ScreenId currentId() const { return current()->id(); }
-    StartScreen &start() const { return *nav.start(); }
+    ScreenId currentId() const
+    {
+        if (Screen *screen = current())
+            return screen->id();
+        ADD_FAILURE() << "no screen in front";
+        return ScreenId::frmIntro;
+    }
+    // The start screen, or none while the intro shows or after the run.
+    StartScreen *startScreen() const { return qobject_cast<StartScreen *>(nav.existingShared(ScreenId::frmStart)); }
+    RunState &state() { return program.session().runState(); }
     void press(const QString &button)
     {
+        ASSERT_NE(current(), nullptr) << "no screen in front to press " << qPrintable(button);
         auto *target = current()->findChild<QPushButton *>(button);
         ASSERT_NE(target, nullptr) << qPrintable(button) << " on " << qPrintable(screenName(currentId()));
         ASSERT_TRUE(target->isVisible() && target->isEnabled()) << qPrintable(button);
@@ -141,8 +159,12 @@ public:
     // Back to the start screen from a player page, a list page or the menu.
     void backToStart()
     {
-        while (currentId() != ScreenId::frmStart)
+        for (int step = 0; step < screenCount && currentId() != ScreenId::frmStart; ++step) {
             press("cmdEinde");
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+        ASSERT_EQ(currentId(), ScreenId::frmStart) << "no way back to the start screen";
     }
     // Opens a list page from the menu: its section's first page, then "&Verder".
     void openListPage(ScreenId id)
@@ -152,14 +174,20 @@ public:
             for (const CataloguePage &page : section.pages)
                 if (page.listPage == id) {
                     press(QString("cmdMenu%1").arg(section.number == 1 ? 1 : 2));
-                    while (currentId() != id)
+                    for (std::size_t step = 0; step < section.pages.size() && currentId() != id; ++step) {
                         press("cmdEinde");
+                        if (::testing::Test::HasFatalFailure())
+                            return;
+                    }
+                    ASSERT_EQ(currentId(), id) << "\"&Verder\" never reached " << qPrintable(screenName(id));
                     return;
                 }
+        FAIL() << "no list page " << qPrintable(screenName(id));
     }
 
     RecordingEngine engine;
-    Navigator nav;
+    Program program;
+    Navigator &nav;
 };
 
 // A run on a complete asset tree, standing on the start screen.

@@ -1,7 +1,7 @@
 // Renders the screens a child sees to PNG files, headless, with the
 // generated assets: liedolo-screenshots <app folder> <output folder> [--every-page]
 // (--every-page adds each list page and one song of each player page)
-#include "FakeAudio.h"
+#include "RecordingAudio.h"
 #include "Liedolo.h"
 #include "Catalogue.h"
 #include "StartScreen.h"
@@ -39,7 +39,8 @@ void press(Navigator &nav, const char *button)
 void grabEveryPage(const QString &out)
 {
     testing::RecordingEngine engine;
-    Navigator nav(createScreen, engine);
+    Program program(engine);
+    Navigator &nav = program.navigator();
     nav.show(nav.shared(ScreenId::frmStart));
     nav.host()->showNormal();
     nav.host()->setFixedSize(1024, 768);
@@ -79,7 +80,8 @@ int main(int argc, char **argv)
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
         const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
         testing::RecordingEngine engine;
-        Navigator nav(createScreen, engine);
+        Program program(engine);
+        Navigator &nav = program.navigator();
         nav.show(nav.shared(ScreenId::frmStart));
         nav.host()->showNormal();
         nav.host()->setFixedSize(size);

@@ -88,7 +88,7 @@ TEST_F(Sections, AClickBesideTheTitlesDoesNothing)
     QTest::mouseClick(page, Qt::LeftButton, {}, title->geometry().topRight() + QPoint(40, 5));
     QCoreApplication::processEvents();
     EXPECT_EQ(run.current(), page);
-    EXPECT_TRUE(run.start().runState().txtLied.isEmpty());
+    EXPECT_TRUE(run.state().txtLied.isEmpty());
 }
 
 TEST_F(PlayerPages, SoundButtonsFollowTheSongsFiles)
@@ -207,7 +207,7 @@ TEST_F(SharedCopies, SectionTwoAndTheInformationReturns)
         run.openListPage(page);
         Screen *opened = run.current();
         run.press("cmdInfo");
-        EXPECT_EQ(run.start().runState().txtInfo, page == ScreenId::frm1Graad ? "3" : "4");
+        EXPECT_EQ(run.state().txtInfo, page == ScreenId::frm1Graad ? "3" : "4");
         run.press("cmdEinde");
         EXPECT_EQ(run.currentId(), page);
         EXPECT_EQ(run.current(), run.nav.shared(page));

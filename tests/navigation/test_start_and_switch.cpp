@@ -2,7 +2,6 @@
 // music toggle, driven through the real screens on recording players.
 #include "Fixture.h"
 #include "GoodbyeScreen.h"
-#include "Muziek.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,17 +34,24 @@ GoodbyeScreen *stopAnswering(ProgramRun &run, MessageBoxAnswerer &answerer)
 
 } // namespace
 
-TEST(StartUp, IntroGivesWayToStartScreenAfterThreeSeconds)
+TEST(StartUp, TheIntroShowsThreeSecondsAndTheGoodbyeThreeAndAHalf)
+{
+    const Timings timings = programTimings();
+    EXPECT_EQ(timings.introMs, 3000);
+    EXPECT_EQ(timings.goodbyeMs, 3500);
+}
+
+TEST(StartUp, IntroGivesWayToStartScreenWhenItsTimeIsUp)
 {
     AssetTree tree;
     ProgramRun run;
     QElapsedTimer clock;
     clock.start();
-    beginRun(run.nav);
+    run.program.begin();
     ASSERT_EQ(run.currentId(), ScreenId::frmIntro);
-    EXPECT_EQ(run.nav.start(), nullptr) << "nothing else is built while the intro shows";
-    ASSERT_TRUE(waitFor([&] { return run.nav.start() != nullptr; }, 6000));
-    EXPECT_GE(clock.elapsed(), 2900);
+    EXPECT_EQ(run.startScreen(), nullptr) << "nothing else is built while the intro shows";
+    ASSERT_TRUE(waitFor([&] { return run.startScreen() != nullptr; }));
+    EXPECT_GE(clock.elapsed(), quickTimings.introMs - 10);
     EXPECT_EQ(run.currentId(), ScreenId::frmStart);
     // The window system activates the new window asynchronously.
     ASSERT_TRUE(waitFor([] { return QApplication::focusWidget() != nullptr; }));
@@ -56,7 +62,7 @@ TEST(StartUp, IntroGivesWayToStartScreenAfterThreeSeconds)
     EXPECT_TRUE(waitFor([&] { return run.nav.screenCount() == 1; })) << "the intro is closed";
 }
 
-TEST_F(StartScreenRun, GoodbyeShowsTheNameAndEndsTheProgramAfterThreeAndAHalfSeconds)
+TEST_F(StartScreenRun, GoodbyeShowsTheNameSilencesThePlayersAndEndsTheProgramInTime)
 {
     typeName(run, "Lotte");
     run.press("cmdMenu1");
@@ -65,7 +71,7 @@ TEST_F(StartScreenRun, GoodbyeShowsTheNameAndEndsTheProgramAfterThreeAndAHalfSec
     ASSERT_EQ(run.currentId(), ScreenId::frmStart);
 
     QSignalSpy ended(&run.nav, &Navigator::programEnded);
-    QPointer<StartScreen> start = &run.start();
+    QPointer<StartScreen> start = run.startScreen();
     MessageBoxAnswerer box(QMessageBox::Yes);
     QElapsedTimer clock;
     clock.start();
@@ -76,10 +82,12 @@ TEST_F(StartScreenRun, GoodbyeShowsTheNameAndEndsTheProgramAfterThreeAndAHalfSec
     EXPECT_EQ(box.texts.value(0), "Ben je zeker dat je wil stoppen ?");
     EXPECT_EQ(box.buttonTexts, QStringList({"&Ja", "&Nee"})) << "the toolkit speaks Dutch";
     EXPECT_EQ(box.defaultButton, "&Ja");
-    EXPECT_TRUE(waitFor([&] { return start.isNull(); })) << "the start screen and its players are gone";
+    EXPECT_TRUE(waitFor([&] { return start.isNull(); })) << "the start screen is gone";
+    EXPECT_EQ(run.engine.background().state, Stopped) << "all sound ends with the start screen";
+    EXPECT_EQ(run.engine.songs().state, Stopped);
 
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 6000));
-    EXPECT_GE(clock.elapsed(), 3400);
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
+    EXPECT_GE(clock.elapsed(), quickTimings.goodbyeMs - 10);
     EXPECT_EQ(ended.at(0).at(0).toInt(), 0);
 }
 
@@ -110,24 +118,24 @@ TEST_F(StartScreenRun, AnsweringNoLeavesEverythingAsItWas)
     MessageBoxAnswerer no(QMessageBox::No);
     stopAnswering(run, no);
     EXPECT_EQ(run.currentId(), ScreenId::frmStart);
-    EXPECT_EQ(run.start().name(), "Bram");
+    EXPECT_EQ(run.startScreen()->name(), "Bram");
     EXPECT_EQ(run.engine.background().state, Playing);
 }
 
 TEST_F(StartScreenRun, NameSurvivesVisitsToInfoAndAgreement)
 {
     typeName(run, "Mila");
-    StartScreen *start = &run.start();
+    StartScreen *start = run.startScreen();
     run.press("cmdInfo");
     ASSERT_EQ(run.currentId(), ScreenId::frmInfo);
-    EXPECT_EQ(run.start().runState().txtInfo, "1");
+    EXPECT_EQ(run.state().txtInfo, "1");
     run.press("cmdEinde");
     ASSERT_EQ(run.current(), start);
     run.press("cmdBrenvik");
     ASSERT_EQ(run.currentId(), ScreenId::frmGebruik);
     run.press("cmdEinde");
     ASSERT_EQ(run.current(), start);
-    EXPECT_EQ(run.start().name(), "Mila");
+    EXPECT_EQ(run.startScreen()->name(), "Mila");
 }
 
 TEST(ScreenSwitch, NewAndSharedCopiesAndTheirLoadSteps)
@@ -135,12 +143,11 @@ TEST(ScreenSwitch, NewAndSharedCopiesAndTheirLoadSteps)
     AssetTree tree;
     int loads = 0;
     struct Counting : Screen {
-        Counting(ScreenId id, Navigator &nav, int &loads) : Screen(id, nav), loads(loads) {}
+        Counting(ScreenId id, Navigator &nav, int &counter) : Screen(id, nav), loads(counter) {}
         void load() override { ++loads; }
         int &loads;
     };
-    RecordingEngine engine;
-    Navigator nav([&](ScreenId id, Navigator &n) -> Screen * { return new Counting(id, n, loads); }, engine);
+    Navigator nav([&](ScreenId id, Navigator &n) -> Screen * { return new Counting(id, n, loads); });
 
     Screen *a = nav.newCopy(ScreenId::frmMenu);
     Screen *b = nav.newCopy(ScreenId::frmMenu);
@@ -182,27 +189,6 @@ TEST_F(Navigation, HiddenNewCopiesAreReleasedSoMemoryDoesNotGrow)
     }
     EXPECT_EQ(run.nav.screenCount(), afterFirstRound);
     EXPECT_EQ(run.nav.screenCount(), 2) << "the start screen and the page in front";
-}
-
-TEST(BackgroundMusic, ToggleInEachPlayState)
-{
-    const struct {
-        int before;
-        QStringList calls;
-        int after;
-    } cases[] = {
-        {Playing, {"stop"}, Stopped},
-        {Stopped, {"play"}, Playing},
-        {Waiting, {}, Waiting}, // still opening its file: left alone
-        {Paused, {}, Paused},
-    };
-    for (const auto &c : cases) {
-        RecordingPlayer player;
-        player.state = c.before;
-        ToggleBackgroundMusic(player);
-        EXPECT_EQ(player.calls, c.calls) << c.before;
-        EXPECT_EQ(player.state, c.after) << c.before;
-    }
 }
 
 TEST(ErrorReport, MissingStartPictureIsReportedByNameAndEndsWithFailure)

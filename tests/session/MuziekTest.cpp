@@ -1,47 +1,54 @@
+// The background-music policy over the session's two players.
+#include "Music.h"
 #include "Muziek.h"
+#include "RecordingAudio.h"
 
 #include <gtest/gtest.h>
 
 using namespace liedolo;
-
-namespace {
-
-class RecordingPlayer : public Player {
-public:
-    explicit RecordingPlayer(int state) : state(state) {}
-    void setFileName(const QString &path) override { calls.push_back("file " + path.toStdString()); }
-    void play() override { calls.push_back("play"); }
-    void stop() override { calls.push_back("stop"); }
-    int playState() const override { return state; }
-
-    int state;
-    std::vector<std::string> calls;
-};
-
-} // namespace
+using namespace liedolo::testing;
 
 TEST(Muziek, StartSetsTheFileThenPlays)
 {
-    RecordingPlayer player(Stopped);
+    RecordingPlayer player;
     StartBackgroundMusic(player, QStringLiteral("/cd/Geluid/lovemedo.mid"));
-    EXPECT_EQ(player.calls, (std::vector<std::string>{"file /cd/Geluid/lovemedo.mid", "play"}));
+    EXPECT_EQ(player.calls, QStringList({"file /cd/Geluid/lovemedo.mid", "play"}));
 }
 
 TEST(Muziek, ToggleStopsPlayingStartsStoppedAndLeavesOtherStatesAlone)
 {
     const struct {
-        int state;
-        std::vector<std::string> calls;
+        int before;
+        QStringList calls;
+        int after;
     } cases[] = {
-        {Playing, {"stop"}},
-        {Stopped, {"play"}},
-        {Waiting, {}},
-        {Paused, {}},
+        {Playing, {"stop"}, Stopped},
+        {Stopped, {"play"}, Playing},
+        {Waiting, {}, Waiting}, // still opening its file: left alone
+        {Paused, {}, Paused},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.state);
-        RecordingPlayer player(c.state);
+        SCOPED_TRACE(c.before);
+        RecordingPlayer player(c.before);
         ToggleBackgroundMusic(player);
         EXPECT_EQ(player.calls, c.calls);
+        EXPECT_EQ(player.state, c.after);
     }
+}
+
+TEST(Music, TheBackgroundAndTheSongsHaveAPlayerEachAndSilenceStopsBoth)
+{
+    RecordingEngine engine;
+    Music music(engine);
+    ASSERT_EQ(engine.players.size(), 2u);
+    music.startBackgroundMusic(QStringLiteral("/cd/Geluid/lovemedo.mid"));
+    music.mediaPlayer2().play();
+    EXPECT_EQ(&music.mediaPlayer1(), engine.players[0]);
+    EXPECT_EQ(engine.songs().state, Playing);
+    music.toggleBackgroundMusic();
+    EXPECT_EQ(engine.background().state, Stopped);
+    music.toggleBackgroundMusic();
+    music.silence();
+    EXPECT_EQ(engine.background().state, Stopped);
+    EXPECT_EQ(engine.songs().state, Stopped);
 }

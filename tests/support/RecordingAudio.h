@@ -11,6 +11,7 @@ namespace liedolo::testing {
 // the way a real player would once its file is open.
 class RecordingPlayer : public Player {
 public:
+    explicit RecordingPlayer(int initial = Stopped) : state(initial) {}
     void setFileName(const QString &path) override
     {
         file = path;
@@ -28,12 +29,12 @@ public:
     }
     int playState() const override { return state; }
 
-    int state = Stopped;
+    int state;
     QString file;
     QStringList calls;
 };
 
-// Hands out recording players; the first two are the start screen's.
+// Hands out recording players; the last two made are the session's.
 class RecordingEngine : public AudioEngine {
 public:
     std::unique_ptr<Player> createPlayer() override

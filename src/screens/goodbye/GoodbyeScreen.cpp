@@ -4,7 +4,8 @@
 
 namespace liedolo {
 
-GoodbyeScreen::GoodbyeScreen(Navigator &navigator) : Screen(ScreenId::frmEinde, navigator)
+GoodbyeScreen::GoodbyeScreen(Navigator &navigator, Session &session)
+    : Screen(ScreenId::frmEinde, navigator), m_session(session)
 {
     m_imgLiedolo = addPicture(QStringLiteral("imgLiedolo"), {2640, 0, 6375, 6135});
     addLabel(QStringLiteral("Label2"), QStringLiteral("Bedankt,  "), QStringLiteral("&H000000FF&"),
@@ -22,17 +23,19 @@ GoodbyeScreen::GoodbyeScreen(Navigator &navigator) : Screen(ScreenId::frmEinde, 
     addLabel(QStringLiteral("Label1"), thanks, QStringLiteral("&H000000FF&"), {3960, 6600, 4815, 1455}, 15.75);
     m_timer1.setSingleShot(true);
     m_timer1.setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
-    m_timer1.setInterval(endAfterMs);
+    m_timer1.setInterval(session.timings().goodbyeMs);
     connect(&m_timer1, &QTimer::timeout, this, [this] { nav().endProgram(0); });
 }
 
 void GoodbyeScreen::load()
 {
     loadPicture(m_imgLiedolo, AssetKind::Decoration, SongCatalogue::startPicture());
+    const QString &name = m_session.runState().txtNaam;
+    showName(name.isEmpty() ? QStringLiteral("vriendje") : name);
     m_timer1.start();
 }
 
-void GoodbyeScreen::setName(const QString &name)
+void GoodbyeScreen::showName(const QString &name)
 {
     m_txtNaam2->setText(name);
     m_txtNaam2->setAccessibleName(name);

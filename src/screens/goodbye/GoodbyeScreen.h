@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screen.h"
+#include "Session.h"
 
 #include <QTimer>
 
@@ -10,13 +11,14 @@ namespace liedolo {
 class GoodbyeScreen : public Screen {
     Q_OBJECT
 public:
-    static constexpr int endAfterMs = 3500;
-    explicit GoodbyeScreen(Navigator &navigator);
+    GoodbyeScreen(Navigator &navigator, Session &session);
     void load() override;
-    void setName(const QString &name);
     QString shownName() const;
 
 private:
+    void showName(const QString &name);
+
+    Session &m_session;
     PictureBox *m_imgLiedolo;
     TextBox *m_txtNaam2;
     QTimer m_timer1;

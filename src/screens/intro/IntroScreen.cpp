@@ -16,7 +16,7 @@ TwipRect inFrame(int left, int top, int width, int height)
 }
 } // namespace
 
-IntroScreen::IntroScreen(Navigator &navigator)
+IntroScreen::IntroScreen(Navigator &navigator, Session &session)
     : Screen(ScreenId::frmIntro, navigator, parseColour(QStringLiteral("&H00E0E0E0&")), design)
 {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
@@ -52,7 +52,7 @@ IntroScreen::IntroScreen(Navigator &navigator)
 
     m_timer1.setSingleShot(true);
     m_timer1.setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5 % early
-    m_timer1.setInterval(showStartAfterMs);
+    m_timer1.setInterval(session.timings().introMs);
     connect(&m_timer1, &QTimer::timeout, this, &IntroScreen::showStart);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screen.h"
+#include "Session.h"
 
 #include <QTimer>
 
@@ -11,10 +12,10 @@ namespace liedolo {
 class IntroScreen : public Screen {
     Q_OBJECT
 public:
-    static constexpr int showStartAfterMs = 3000;
     static constexpr QSize design{7665, 6270};
-    explicit IntroScreen(Navigator &navigator);
+    IntroScreen(Navigator &navigator, Session &session);
     void load() override;
+    bool ownWindow() const override { return true; }
 
 private:
     void showStart();

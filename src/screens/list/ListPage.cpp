@@ -1,8 +1,6 @@
 #include "ListPage.h"
 
-#include "Muziek.h"
 #include "Navigator.h"
-#include "StartScreen.h"
 
 namespace liedolo {
 
@@ -10,8 +8,8 @@ namespace {
 constexpr int firstRowTop = 1320, rowSpacing = 600, titleHeight = 495;
 } // namespace
 
-ListPage::ListPage(ScreenId id, Navigator &navigator)
-    : Screen(id, navigator), m_page(*SongCatalogue::instance().pageByScreen(id))
+ListPage::ListPage(ScreenId id, Navigator &navigator, Session &session)
+    : Screen(id, navigator), m_session(session), m_page(*SongCatalogue::instance().pageByScreen(id))
 {
     addHeader();
     addLabel(QStringLiteral("Label1"), QStringLiteral("KLIK OP DE NAAM VAN HET LIEDJE DAT JE WENST"),
@@ -29,7 +27,7 @@ ListPage::ListPage(ScreenId id, Navigator &navigator)
     if (m_page.musicToggle) {
         auto *music = addButton(QStringLiteral("cmdMediaPlayer"), QStringLiteral("&MUZIEK AAN/UIT"),
                                 QStringLiteral("&H00FFC0C0&"), {360, 7440, 1215, 615}, 9.75);
-        connect(music, &QPushButton::clicked, this, [this] { ToggleBackgroundMusic(start().mediaPlayer1()); });
+        connect(music, &QPushButton::clicked, this, [this] { m_session.music().toggleBackgroundMusic(); });
     }
     if (!m_page.infoCode.isEmpty()) {
         auto *info = addButton(QStringLiteral("cmdInfo"), QStringLiteral(" INFO &LIEDOLO"),
@@ -45,7 +43,7 @@ void ListPage::load() { loadPicture(m_imgLiedolo, AssetKind::Decoration, m_page.
 
 void ListPage::chooseTitle(const SongNumber &number)
 {
-    start().runState().txtLied = number;
+    m_session.runState().txtLied = number;
     openPlayer();
 }
 
@@ -53,9 +51,9 @@ void ListPage::openPlayer()
 {
     if (!m_page.playerPage)
         return;
-    StartScreen &keeper = start();
+    Music &music = m_session.music();
     nav().move(this, nav().newCopy(*m_page.playerPage), Fate::Hide);
-    keeper.mediaPlayer1().stop();
+    music.mediaPlayer1().stop();
 }
 
 void ListPage::openNextPage()
@@ -67,7 +65,7 @@ void ListPage::openNextPage()
 void ListPage::openInfo()
 {
     const QString code = m_page.infoCode;
-    nav().move(this, nav().newCopy(ScreenId::frmInfo), Fate::Hide, [this, code] { start().runState().txtInfo = code; });
+    nav().move(this, nav().newCopy(ScreenId::frmInfo), Fate::Hide, [this, code] { m_session.runState().txtInfo = code; });
 }
 
 } // namespace liedolo

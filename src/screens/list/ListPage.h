@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screen.h"
+#include "Session.h"
 
 namespace liedolo {
 
@@ -8,7 +9,7 @@ namespace liedolo {
 class ListPage : public Screen {
     Q_OBJECT
 public:
-    ListPage(ScreenId id, Navigator &navigator);
+    ListPage(ScreenId id, Navigator &navigator, Session &session);
     void load() override;
     const CataloguePage &page() const { return m_page; }
 
@@ -18,6 +19,7 @@ private:
     void openNextPage();
     void openInfo();
 
+    Session &m_session;
     const CataloguePage &m_page;
     PictureBox *m_imgLiedolo;
 };

@@ -1,7 +1,6 @@
 #include "MenuScreen.h"
 
 #include "Navigator.h"
-#include "StartScreen.h"
 
 namespace liedolo {
 
@@ -29,7 +28,8 @@ const CatalogueSection *sectionNumbered(int number)
 }
 } // namespace
 
-MenuScreen::MenuScreen(Navigator &navigator) : Screen(ScreenId::frmMenu, navigator)
+MenuScreen::MenuScreen(Navigator &navigator, Session &session)
+    : Screen(ScreenId::frmMenu, navigator), m_session(session)
 {
     addHeader();
     addLabel(QStringLiteral("Label1"), QStringLiteral("KIES DE KNOP VAN HET DEEL WAARMEE JE WIL BEGINNEN"),
@@ -61,7 +61,7 @@ void MenuScreen::openSection(ScreenId firstPage)
     nav().move(this, nav().newCopy(firstPage), Fate::Close);
     // The tunes play on their own pages: they start without background music.
     if (firstPage == ScreenId::frmDeuntje1)
-        start().mediaPlayer1().stop();
+        m_session.music().mediaPlayer1().stop();
 }
 
 } // namespace liedolo

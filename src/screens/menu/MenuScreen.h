@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screen.h"
+#include "Session.h"
 
 namespace liedolo {
 
@@ -8,11 +9,12 @@ namespace liedolo {
 class MenuScreen : public Screen {
     Q_OBJECT
 public:
-    explicit MenuScreen(Navigator &navigator);
+    MenuScreen(Navigator &navigator, Session &session);
     void load() override;
 
 private:
     void openSection(ScreenId firstPage);
+    Session &m_session;
     PictureBox *m_imgLiedolo;
 };
 

@@ -1,8 +1,6 @@
 #include "PlaceholderScreen.h"
 
-#include "Muziek.h"
 #include "Navigator.h"
-#include "StartScreen.h"
 
 namespace liedolo {
 
@@ -18,7 +16,8 @@ std::optional<ScreenId> infoReturnTarget(const QString &code)
     return std::nullopt;
 }
 
-PlaceholderScreen::PlaceholderScreen(ScreenId id, Navigator &navigator) : Screen(id, navigator)
+PlaceholderScreen::PlaceholderScreen(ScreenId id, Navigator &navigator, Session &session)
+    : Screen(id, navigator), m_session(session)
 {
     addHeader();
     addLabel(QStringLiteral("lblNogNiet"), QStringLiteral("Dit deel van Liedolo is nog in de maak. Kom snel eens terug !"),
@@ -34,7 +33,8 @@ PlaceholderScreen::PlaceholderScreen(ScreenId id, Navigator &navigator) : Screen
 
 void PlaceholderScreen::leave()
 {
-    RunState &state = start().runState();
+    const RunState &state = m_session.runState();
+    Music &music = m_session.music();
     switch (id()) {
     case ScreenId::frmInfo:
         if (auto target = infoReturnTarget(state.txtInfo))
@@ -49,16 +49,16 @@ void PlaceholderScreen::leave()
         return;
     case ScreenId::frm4Luister:
     case ScreenId::frm4Luister2:
-        start().mediaPlayer2().stop();
+        music.mediaPlayer2().stop();
         nav().move(this, nav().shared(id() == ScreenId::frm4Luister ? ScreenId::frmKinderen : ScreenId::frmKinderen2),
                    Fate::Close);
-        ToggleBackgroundMusic(start().mediaPlayer1());
+        music.toggleBackgroundMusic();
         return;
     default: {
         const bool tunes = id() >= ScreenId::frmDeuntje1 && id() <= ScreenId::frmDeuntje4;
         nav().move(this, nav().newCopy(ScreenId::frmMenu), Fate::Close);
         if (tunes)
-            ToggleBackgroundMusic(start().mediaPlayer1());
+            music.toggleBackgroundMusic();
     }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screen.h"
+#include "Session.h"
 
 namespace liedolo {
 
@@ -9,10 +10,11 @@ namespace liedolo {
 class PlaceholderScreen : public Screen {
     Q_OBJECT
 public:
-    PlaceholderScreen(ScreenId id, Navigator &navigator);
+    PlaceholderScreen(ScreenId id, Navigator &navigator, Session &session);
 
 private:
     void leave();
+    Session &m_session;
 };
 
 // Where the information screen returns to, by the code in txtInfo.

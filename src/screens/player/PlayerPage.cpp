@@ -1,8 +1,6 @@
 #include "PlayerPage.h"
 
-#include "Muziek.h"
 #include "Navigator.h"
-#include "StartScreen.h"
 
 namespace liedolo {
 
@@ -35,8 +33,8 @@ void setShown(QWidget *widget, bool shown)
 }
 } // namespace
 
-PlayerPage::PlayerPage(ScreenId id, Navigator &navigator)
-    : Screen(id, navigator), m_page(*SongCatalogue::instance().pageByScreen(id))
+PlayerPage::PlayerPage(ScreenId id, Navigator &navigator, Session &session)
+    : Screen(id, navigator), m_session(session), m_page(*SongCatalogue::instance().pageByScreen(id))
 {
     const PlayerLayout &layout = m_page.player;
     addHeader();
@@ -92,8 +90,8 @@ const SongEntry *PlayerPage::song() const { return m_page.entry(m_txtLied); }
 
 void PlayerPage::load()
 {
-    m_txtLied = start().runState().txtLied;
-    ToggleBackgroundMusic(start().mediaPlayer1());
+    m_txtLied = m_session.runState().txtLied;
+    m_session.music().toggleBackgroundMusic();
     const SongEntry *entry = song();
     if (!entry)
         return; // every list title writes a number of its own page
@@ -118,7 +116,7 @@ void PlayerPage::applyAvailability()
 
 void PlayerPage::playVersion(AssetKind kind)
 {
-    Player &songPlayer = start().mediaPlayer2();
+    Player &songPlayer = m_session.music().mediaPlayer2();
     songPlayer.stop();
     if (const SongEntry *entry = song())
         if (auto file = entry->file(kind))
@@ -138,11 +136,11 @@ void PlayerPage::showSheetMusic(bool sheet)
 
 void PlayerPage::leave()
 {
-    StartScreen &keeper = start();
-    keeper.mediaPlayer2().stop();
+    Music &music = m_session.music();
+    music.mediaPlayer2().stop();
     Screen *list = m_page.playerReturnsToShared ? nav().shared(m_page.listPage) : nav().newCopy(m_page.listPage);
     nav().move(this, list, Fate::Close);
-    ToggleBackgroundMusic(keeper.mediaPlayer1());
+    music.toggleBackgroundMusic();
 }
 
 void PlayerPage::resizeEvent(QResizeEvent *event)

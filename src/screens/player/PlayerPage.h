@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screen.h"
+#include "Session.h"
 
 #include <map>
 
@@ -11,7 +12,7 @@ namespace liedolo {
 class PlayerPage : public Screen {
     Q_OBJECT
 public:
-    PlayerPage(ScreenId id, Navigator &navigator);
+    PlayerPage(ScreenId id, Navigator &navigator, Session &session);
     void load() override;
 
     const SongEntry *song() const;
@@ -26,6 +27,7 @@ private:
     void showSheetMusic(bool sheet);
     void leave();
 
+    Session &m_session;
     const CataloguePage &m_page;
     QString m_txtLied;
     TextLabel *m_lblTitel;

@@ -1,18 +1,13 @@
 #include "StartScreen.h"
 
-#include "AudioEngine.h"
-#include "GoodbyeScreen.h"
-#include "Muziek.h"
 #include "Navigator.h"
 
 #include <QMessageBox>
 
 namespace liedolo {
 
-StartScreen::StartScreen(Navigator &navigator)
-    : Screen(ScreenId::frmStart, navigator),
-      m_mediaPlayer1(navigator.engine().createPlayer()),
-      m_mediaPlayer2(navigator.engine().createPlayer())
+StartScreen::StartScreen(Navigator &navigator, Session &session)
+    : Screen(ScreenId::frmStart, navigator), m_session(session)
 {
     addHeader();
     m_imgLiedolo = addPicture(QStringLiteral("imgLiedolo"), {360, 840, 6135, 7455});
@@ -25,6 +20,7 @@ StartScreen::StartScreen(Navigator &navigator)
     m_txtNaam->setAlignment(Qt::AlignCenter);
     m_txtNaam->setAccessibleName(QStringLiteral("Je naam"));
     setFocusProxy(m_txtNaam); // arriving here, the child can type a name at once
+    connect(m_txtNaam, &QLineEdit::textChanged, this, [this](const QString &name) { m_session.runState().txtNaam = name; });
     addLabel(QStringLiteral("Label3"), QStringLiteral("Klik dan nu even op :"), QStringLiteral("&H000000FF&"),
              {7560, 2400, 3855, 495}, 18)
         ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -45,11 +41,9 @@ StartScreen::StartScreen(Navigator &navigator)
     setTabOrder(m_txtNaam, starten);
 }
 
-StartScreen::~StartScreen() = default;
-
 void StartScreen::load()
 {
-    StartBackgroundMusic(*m_mediaPlayer1, assetPath(AssetKind::BackgroundMusic, SongCatalogue::backgroundMusic()));
+    m_session.music().startBackgroundMusic(assetPath(AssetKind::BackgroundMusic, SongCatalogue::backgroundMusic()));
     loadPicture(m_imgLiedolo, AssetKind::Decoration, SongCatalogue::startPicture());
 }
 
@@ -59,7 +53,7 @@ void StartScreen::openMenu() { nav().move(this, nav().newCopy(ScreenId::frmMenu)
 
 void StartScreen::openInfo()
 {
-    nav().move(this, nav().newCopy(ScreenId::frmInfo), Fate::Hide, [this] { m_state.txtInfo = QStringLiteral("1"); });
+    nav().move(this, nav().newCopy(ScreenId::frmInfo), Fate::Hide, [this] { m_session.runState().txtInfo = QStringLiteral("1"); });
 }
 
 void StartScreen::openAgreement() { nav().move(this, nav().newCopy(ScreenId::frmGebruik), Fate::Hide); }
@@ -71,11 +65,11 @@ void StartScreen::askToStop()
     box.setDefaultButton(QMessageBox::Yes);
     if (box.exec() != QMessageBox::Yes)
         return;
-    auto *goodbye = static_cast<GoodbyeScreen *>(nav().shared(ScreenId::frmEinde));
-    nav().show(goodbye);
-    goodbye->setName(name().isEmpty() ? QStringLiteral("vriendje") : name());
-    // The players close with the start screen, so all sound ends here.
+    // The goodbye screen reads the name from the run state as it comes up.
+    nav().show(nav().shared(ScreenId::frmEinde));
+    // The run ends with the start screen, and all sound with it.
     nav().close(this);
+    m_session.music().silence();
 }
 
 } // namespace liedolo

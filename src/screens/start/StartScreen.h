@@ -1,32 +1,19 @@
 #pragma once
 
-#include "Player.h"
 #include "Screen.h"
-
-#include <memory>
+#include "Session.h"
 
 namespace liedolo {
 
-// The values that screens hand to each other, kept by the start screen.
-struct RunState {
-    QString txtLied; // SongNumber of the title last clicked on a list page
-    QString txtInfo; // where the information screen returns to
-    QString txtHelp; // where the help screen returns to
-};
-
 // Built once when the intro gives way to it, and alive until the child stops:
-// it keeps the child's name, the run state and both players.
+// the child types a name here, and stopping here ends the run.
 class StartScreen : public Screen {
     Q_OBJECT
 public:
-    StartScreen(Navigator &navigator);
-    ~StartScreen() override;
+    StartScreen(Navigator &navigator, Session &session);
     void load() override;
 
-    RunState &runState() { return m_state; }
     QString name() const;
-    Player &mediaPlayer1() { return *m_mediaPlayer1; } // background music
-    Player &mediaPlayer2() { return *m_mediaPlayer2; } // songs and tunes
 
 private:
     void openMenu();
@@ -34,9 +21,7 @@ private:
     void openAgreement();
     void askToStop();
 
-    RunState m_state;
-    std::unique_ptr<Player> m_mediaPlayer1;
-    std::unique_ptr<Player> m_mediaPlayer2;
+    Session &m_session;
     TextBox *m_txtNaam;
     PictureBox *m_imgLiedolo;
 };

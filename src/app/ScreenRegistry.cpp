@@ -1,0 +1,77 @@
+#include "ScreenRegistry.h"
+
+#include "GoodbyeScreen.h"
+#include "IntroScreen.h"
+#include "ListPage.h"
+#include "MenuScreen.h"
+#include "PlaceholderScreen.h"
+#include "PlayerPage.h"
+#include "StartScreen.h"
+
+#include <stdexcept>
+
+namespace liedolo {
+
+namespace {
+ScreenKind pageKind(ScreenId id, const CataloguePage &page)
+{
+    // Pages whose titles play in place, and the kind voor kind player pages,
+    // have screens of their own kind still to come.
+    const bool listPage = page.listPage == id && page.playerPage && !page.player.playsOnOpen;
+    const bool playerPage = page.playerPage == id && !page.player.playsOnOpen;
+    if (listPage || id == ScreenId::frmKinderen)
+        return ScreenKind::List;
+    if (playerPage)
+        return ScreenKind::Player;
+    return ScreenKind::Placeholder;
+}
+
+template <typename Kind> ScreenRegistry::Factory fixedScreen()
+{
+    return [](ScreenId, Navigator &navigator, Session &session) { return new Kind(navigator, session); };
+}
+
+template <typename Kind> ScreenRegistry::Factory pageScreen()
+{
+    return [](ScreenId id, Navigator &navigator, Session &session) { return new Kind(id, navigator, session); };
+}
+} // namespace
+
+ScreenKind kindOf(ScreenId id)
+{
+    switch (id) {
+    case ScreenId::frmIntro: return ScreenKind::Intro;
+    case ScreenId::frmStart: return ScreenKind::Start;
+    case ScreenId::frmEinde: return ScreenKind::Goodbye;
+    case ScreenId::frmMenu: return ScreenKind::Menu;
+    default: break;
+    }
+    if (const CataloguePage *page = SongCatalogue::instance().pageByScreen(id))
+        return pageKind(id, *page);
+    return ScreenKind::Placeholder;
+}
+
+void ScreenRegistry::add(ScreenKind kind, Factory factory) { m_factories[kind] = std::move(factory); }
+
+Screen *ScreenRegistry::create(ScreenId id, Navigator &navigator, Session &session) const
+{
+    auto it = m_factories.find(kindOf(id));
+    if (it == m_factories.end())
+        throw std::logic_error("no screen kind registered for " + screenName(id).toStdString());
+    return it->second(id, navigator, session);
+}
+
+ScreenRegistry programScreens()
+{
+    ScreenRegistry registry;
+    registry.add(ScreenKind::Intro, fixedScreen<IntroScreen>());
+    registry.add(ScreenKind::Start, fixedScreen<StartScreen>());
+    registry.add(ScreenKind::Goodbye, fixedScreen<GoodbyeScreen>());
+    registry.add(ScreenKind::Menu, fixedScreen<MenuScreen>());
+    registry.add(ScreenKind::List, pageScreen<ListPage>());
+    registry.add(ScreenKind::Player, pageScreen<PlayerPage>());
+    registry.add(ScreenKind::Placeholder, pageScreen<PlaceholderScreen>());
+    return registry;
+}
+
+} // namespace liedolo

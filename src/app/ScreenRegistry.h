@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Navigator.h"
+#include "Session.h"
+
+#include <functional>
+#include <map>
+
+namespace liedolo {
+
+// The kinds of screen; every screen of the program is one of them.
+enum class ScreenKind { Intro, Start, Goodbye, Menu, List, Player, Placeholder };
+
+// Which kind builds a screen: a small table for the fixed screens, the
+// catalogue's pages for the rest.
+ScreenKind kindOf(ScreenId id);
+
+// Maps each kind of screen to the factory that builds it.
+class ScreenRegistry {
+public:
+    using Factory = std::function<Screen *(ScreenId, Navigator &, Session &)>;
+
+    void add(ScreenKind kind, Factory factory);
+    // Builds the screen; a kind nobody registered is a programming error.
+    Screen *create(ScreenId id, Navigator &navigator, Session &session) const;
+
+private:
+    std::map<ScreenKind, Factory> m_factories;
+};
+
+// The registry with every kind of screen the program has.
+ScreenRegistry programScreens();
+
+} // namespace liedolo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Player.h"
+
+#include <memory>
+
+namespace liedolo {
+
+class AudioEngine;
+
+// The two players every screen plays through: the background music and the
+// songs. Both are made once, when the run begins.
+class Music {
+public:
+    explicit Music(AudioEngine &engine);
+    ~Music();
+
+    Player &mediaPlayer1() { return *m_background; } // background music
+    Player &mediaPlayer2() { return *m_songs; }      // songs, tunes and sung versions
+
+    // Starts the background music on the given file.
+    void startBackgroundMusic(const QString &path);
+    // Stops playing background music, starts stopped background music.
+    void toggleBackgroundMusic();
+    // Silences both players: the run is ending.
+    void silence();
+
+private:
+    std::unique_ptr<Player> m_background;
+    std::unique_ptr<Player> m_songs;
+};
+
+} // namespace liedolo
