@@ -1,5 +1,7 @@
 #include "MidiFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace liedolo {
@@ -11,8 +13,8 @@ constexpr int maxTracks = 128;
 
 class Reader {
 public:
-    Reader(const QByteArray &data, qsizetype begin, qsizetype end)
-        : d(reinterpret_cast<const uint8_t *>(data.constData())), pos(begin), end(end) {}
+    Reader(const QByteArray &data, qsizetype from, qsizetype to)
+        : d(reinterpret_cast<const uint8_t *>(data.constData())), pos(from), end(to) {}
 
     bool atEnd() const { return pos >= end; }
     qsizetype left() const { return end - pos; }
@@ -90,6 +92,8 @@ private:
 
 const QString damaged = QStringLiteral("damaged MIDI data");
 
+int channelDataBytes(uint8_t status) { return (status & 0xf0) == 0xc0 || (status & 0xf0) == 0xd0 ? 1 : 2; }
+
 QString checkTrack(Reader &r)
 {
     uint8_t running = 0;
@@ -102,15 +106,13 @@ QString checkTrack(Reader &r)
             if (!running)
                 return damaged;
             // Running status: this byte was the first data byte.
-            const int dataBytes = (running & 0xf0) == 0xc0 || (running & 0xf0) == 0xd0 ? 1 : 2;
-            if (!r.skip(dataBytes - 1))
+            if (!r.skip(channelDataBytes(running) - 1))
                 return damaged;
             continue;
         }
         if (status < 0xf0) {
             running = status;
-            const int dataBytes = (status & 0xf0) == 0xc0 || (status & 0xf0) == 0xd0 ? 1 : 2;
-            if (!r.skip(dataBytes))
+            if (!r.skip(channelDataBytes(status)))
                 return damaged;
         } else if (status == 0xff) {
             uint8_t type;
@@ -132,6 +134,108 @@ QString checkTrack(Reader &r)
     return {};  // a track that ends without an end-of-track event still plays
 }
 
+// A message of the file with its time still in ticks.
+struct TickedEvent {
+    uint64_t tick;
+    uint8_t status; // channel message, 0xf0 system exclusive, 0xff tempo
+    uint8_t data1, data2;
+    uint32_t value;  // tempo: microseconds a quarter note
+    uint32_t sysexOffset, sysexLength;
+};
+
+constexpr uint32_t defaultTempo = 500000; // 120 quarter notes a minute
+
+// Reads the messages of one track that has passed checkTrack; returns the
+// tick at which the track ends.
+uint64_t readTrack(const QByteArray &data, Reader &r, std::vector<TickedEvent> *events, std::vector<uint8_t> *sysex)
+{
+    const auto *bytes = reinterpret_cast<const uint8_t *>(data.constData());
+    uint64_t tick = 0;
+    uint8_t running = 0;
+    while (!r.atEnd()) {
+        uint32_t delta = 0;
+        uint8_t status = 0;
+        r.varLen(&delta);
+        r.byte(&status);
+        tick += delta;
+        TickedEvent e{tick, 0, 0, 0, 0, 0, 0};
+        if (status < 0xf0) {
+            if (status < 0x80) {
+                e.data1 = status; // running status: this was the first data byte
+                status = running;
+            } else {
+                r.byte(&e.data1);
+            }
+            running = status;
+            e.status = status;
+            if (channelDataBytes(status) == 2)
+                r.byte(&e.data2);
+            e.data1 &= 0x7f;
+            e.data2 &= 0x7f;
+            events->push_back(e);
+            continue;
+        }
+        running = 0;
+        if (status == 0xff) {
+            uint8_t type = 0;
+            uint32_t length = 0;
+            r.byte(&type);
+            r.varLen(&length);
+            const qsizetype at = r.position();
+            r.skip(length);
+            if (type == 0x2f)
+                return tick;
+            if (type == 0x51 && length == 3) {
+                e.status = 0xff;
+                e.value = uint32_t(bytes[at]) << 16 | uint32_t(bytes[at + 1]) << 8 | bytes[at + 2];
+                if (e.value > 0)
+                    events->push_back(e);
+            }
+            continue;
+        }
+        uint32_t length = 0;
+        r.varLen(&length);
+        const qsizetype at = r.position();
+        r.skip(length);
+        // A complete system exclusive message; 0xf7 escapes and continued
+        // packets are not sent on.
+        if (status == 0xf0 && length > 0 && bytes[at + length - 1] == 0xf7) {
+            e.status = 0xf0;
+            e.sysexOffset = uint32_t(sysex->size());
+            e.sysexLength = length - 1;
+            sysex->insert(sysex->end(), bytes + at, bytes + at + length - 1);
+            events->push_back(e);
+        }
+    }
+    return tick;
+}
+
+// Puts the messages in time order and turns ticks into frames along the
+// tempo map; tempo changes themselves are not passed on.
+void timeEvents(std::vector<TickedEvent> &ticked, uint64_t endTick, uint32_t division, int sampleRate, MidiSong *song)
+{
+    std::stable_sort(ticked.begin(), ticked.end(),
+                     [](const TickedEvent &a, const TickedEvent &b) { return a.tick < b.tick; });
+    double micros = 0;
+    uint64_t lastTick = 0;
+    uint32_t tempo = defaultTempo;
+    auto advanceTo = [&](uint64_t tick) {
+        micros += double(tick - lastTick) * tempo / division;
+        lastTick = tick;
+        return uint64_t(std::llround(micros * sampleRate / 1e6));
+    };
+    song->events.reserve(ticked.size());
+    for (const TickedEvent &t : ticked) {
+        const uint64_t frame = advanceTo(t.tick);
+        if (t.status == 0xff) {
+            tempo = t.value;
+            continue;
+        }
+        song->events.push_back({frame, t.status, t.data1, t.data2, t.sysexOffset, t.sysexLength});
+    }
+    song->passFrames = advanceTo(std::max(endTick, lastTick));
+}
+
 } // namespace
 
 bool looksLikeMidi(const QByteArray &head)
@@ -139,9 +243,15 @@ bool looksLikeMidi(const QByteArray &head)
     return head.startsWith("MThd") || (head.startsWith("RIFF") && head.mid(8, 4) == "RMID");
 }
 
-QString checkMidiFile(const QByteArray &data, QByteArray *smf)
+namespace {
+
+// Where the Standard MIDI File lies within 'data', once it is checked.
+struct SmfBounds {
+    qsizetype begin, end;
+};
+
+QString checkSmf(const QByteArray &data, SmfBounds *bounds)
 {
-    smf->clear();
     qsizetype begin = 0, end = data.size();
 
     if (data.startsWith("RIFF") && data.mid(8, 4) == "RMID") {
@@ -198,7 +308,55 @@ QString checkMidiFile(const QByteArray &data, QByteArray *smf)
         ++t;
     }
 
-    *smf = data.mid(begin, end - begin);
+    *bounds = {begin, end};
+    return {};
+}
+
+} // namespace
+
+QString checkMidiFile(const QByteArray &data, QByteArray *smf)
+{
+    smf->clear();
+    SmfBounds bounds{};
+    if (QString reason = checkSmf(data, &bounds); !reason.isEmpty())
+        return reason;
+    *smf = data.mid(bounds.begin, bounds.end - bounds.begin);
+    return {};
+}
+
+QString readMidiSong(const QByteArray &data, int sampleRate, MidiSong *song)
+{
+    *song = MidiSong();
+    SmfBounds bounds{};
+    if (QString reason = checkSmf(data, &bounds); !reason.isEmpty())
+        return reason;
+
+    // The file has been checked: from here on every read succeeds.
+    Reader r(data, bounds.begin, bounds.end);
+    uint32_t headerLength = 6, format = 0, tracks = 0, division = 1;
+    r.tag("MThd");
+    r.u32(&headerLength);
+    r.u16(&format);
+    r.u16(&tracks);
+    r.u16(&division);
+    r.skip(headerLength - 6);
+
+    std::vector<TickedEvent> ticked;
+    uint64_t endTick = 0;
+    for (uint32_t t = 0; t < tracks;) {
+        uint32_t length = 0;
+        const bool isTrack = r.tag("MTrk");
+        if (!isTrack)
+            r.skip(4);
+        r.u32(&length);
+        if (isTrack) {
+            Reader track(data, r.position(), r.position() + length);
+            endTick = std::max(endTick, readTrack(data, track, &ticked, &song->sysex));
+            ++t;
+        }
+        r.skip(length);
+    }
+    timeEvents(ticked, endTick, division, sampleRate, song);
     return {};
 }
 

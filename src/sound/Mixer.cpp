@@ -1,0 +1,105 @@
+#include "Mixer.h"
+
+#include "PreparedSound.h"
+#include "Track.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace liedolo {
+
+namespace {
+float levelGain()
+{
+    static const float gain = float(std::pow(10.0, AudioEngine::levelDb / 20.0));
+    return gain;
+}
+} // namespace
+
+Mixer::Mixer(int maxBlockFrames) : m_maxBlockFrames(maxBlockFrames), m_scratch(size_t(2 * maxBlockFrames)) {}
+
+void Mixer::render(float *out, int frames)
+{
+    applyCommands();
+    for (int done = 0; done < frames;) {
+        const int n = std::min(frames - done, m_maxBlockFrames);
+        mixBlock(out + 2 * done, n);
+        done += n;
+    }
+    m_observer.callIfFree(static_cast<const float *>(out), frames);
+}
+
+void Mixer::applyCommands()
+{
+    MixerCommand command;
+    while (m_commands.pop(&command))
+        apply(command);
+}
+
+void Mixer::apply(const MixerCommand &c)
+{
+    Track &track = *c.track;
+    switch (c.kind) {
+    case MixerCommand::Attach:
+        m_tracks[size_t(m_trackCount++)] = c.track;
+        return;
+    case MixerCommand::Detach:
+        detach(c.track);
+        return;
+    case MixerCommand::StartMidi:
+    case MixerCommand::StartMp3:
+        break;
+    }
+    if (track.removed.load() || track.generation() != c.generation) {
+        // A later stop or play has taken over.
+        c.sound->released.store(true, std::memory_order_release);
+        return;
+    }
+    if (c.kind == MixerCommand::StartMidi)
+        track.voice.startMidi(c.synth, c.sound, AudioEngine::playCount);
+    else
+        track.voice.startMp3(c.sound);
+    track.voice.soundingGeneration = c.generation;
+    track.setStateIf(c.generation, Playing);
+}
+
+void Mixer::detach(Track *track)
+{
+    track->voice.silence();
+    auto *end = m_tracks.begin() + m_trackCount;
+    // Kept in order: the sum of the tracks comes out the same whichever goes.
+    if (std::remove(m_tracks.begin(), end, track) != end)
+        --m_trackCount;
+    track->detached.store(true, std::memory_order_release);
+}
+
+void Mixer::mixBlock(float *out, int frames)
+{
+    std::fill(out, out + 2 * frames, 0.0f);
+    const float gain = levelGain();
+    float *buf = m_scratch.data();
+    for (int t = 0; t < m_trackCount; ++t) {
+        Track &track = *m_tracks[size_t(t)];
+        if (!renderTrack(track, buf, frames))
+            continue;
+        for (int i = 0; i < 2 * frames; ++i)
+            out[i] += gain * buf[i];
+    }
+}
+
+bool Mixer::renderTrack(Track &track, float *buf, int frames)
+{
+    TrackVoice &voice = track.voice;
+    if (!voice.sounding())
+        return false;
+    // A stop or a gone player silences the track before its next sample.
+    if (track.removed.load() || track.lastStop.load() > voice.soundingGeneration) {
+        voice.silence();
+        return false;
+    }
+    if (voice.render(buf, frames))
+        track.setStateIf(voice.soundingGeneration, Stopped);
+    return true;
+}
+
+} // namespace liedolo

@@ -1,0 +1,30 @@
+#include "Synth.h"
+
+#include "AudioEngine.h"
+
+#include <mutex>
+
+namespace liedolo {
+
+fluid_settings_t *newSynthSettings()
+{
+    fluid_settings_t *settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", AudioEngine::sampleRate);
+    // Loading samples on demand stalls the audio thread in the middle of a song.
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 0);
+    // Pinning 150 MB of samples fails under the usual memory-lock limit anyway,
+    // after a costly attempt.
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    return settings;
+}
+
+void silenceSynthLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, nullptr, nullptr);
+    });
+}
+
+} // namespace liedolo
