@@ -6,6 +6,15 @@
 #include <mutex>
 #include <stdexcept>
 
+// Under ThreadSanitizer the test program reads the suppressions kept beside
+// the tests, however it is started.
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char *__tsan_default_options()
+{
+    return "suppressions=" LIEDOLO_TSAN_SUPPRESSIONS " second_deadlock_stack=1";
+}
+#endif
+
 namespace liedolo::test {
 
 QString testSoundfont() { return QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"); }
