@@ -6,7 +6,9 @@
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -120,6 +122,7 @@ TEST(LiveEngineStress, ProducerStartsStopsAndReplacesFilesOnBothPlayers)
     });
     producer.join();
 
+    RecordProperty("operations", int(std::min<long>(operations, INT32_MAX)));
     EXPECT_GT(operations, 1000);
     EXPECT_TRUE(endedStopped);
     EXPECT_TRUE(playsAfterwards);

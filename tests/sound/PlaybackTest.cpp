@@ -169,3 +169,68 @@ TEST_F(MidiPlayback, PlayersMixAndAGonePlayerLeavesNoSound)
     EXPECT_LT(mixError, 1e-5f);
     EXPECT_LT(dropError, 1e-5f);
 }
+
+// The tempo halves after the first quarter note: the notes, a quarter note
+// apart, come at 0, 0.5 and 1.5 s, and the pass ends a quarter note later.
+TEST_F(MidiPlayback, TempoChangesMoveTheNotes)
+{
+    const QString file = dir.filePath(QStringLiteral("tempo.mid"));
+    writeFile(file, midiFile(QByteArray::fromHex("00b05b00" "00903c6e" "8170803c00"   // note 1, 240 ticks
+                                                 "8170ff51030f4240"                   // 1 s a quarter note
+                                                 "00903c6e" "8170803c00"              // note 2
+                                                 "8170903c6e" "8170803c00"            // note 3
+                                                 "8170ff2f00")));
+    auto player = engine->createPlayer();
+    player->setFileName(file);
+    player->play();
+    const Trace t = trace(*engine, *player, 2.3);
+    const std::vector<double> onsets = t.onsets();
+    ASSERT_GE(onsets.size(), 3u);
+    EXPECT_NEAR(onsets[0], 0.0, 0.015);
+    EXPECT_NEAR(onsets[1], 0.5, 0.015);
+    EXPECT_NEAR(onsets[2], 1.5, 0.015);
+    EXPECT_EQ(t.states.back(), Playing); // the pass lasts 2.5 s
+}
+
+// Each message kind reaches the synthesizer: a file with the message sounds
+// otherwise than the same file without it, and the same file twice sounds
+// the same.
+TEST_F(MidiPlayback, ProgramDrumsPitchBendControllersAndSilentNoteOnsReachTheSynthesizer)
+{
+    const QByteArray noteOn = QByteArray::fromHex("00903c6e");
+    const QByteArray rest = QByteArray::fromHex("8360803c00" "00ff2f00"); // off after 0.5 s
+    const struct {
+        const char *name;
+        QByteArray plain, changed;
+    } cases[] = {
+        {"program change", noteOn + rest, QByteArray::fromHex("00c028") + noteOn + rest},
+        {"drums on channel 10", QByteArray::fromHex("0090266e" "8360802600" "00ff2f00"),
+         QByteArray::fromHex("0099266e" "8360892600" "00ff2f00")},
+        {"pitch bend", noteOn + rest, noteOn + QByteArray::fromHex("8170e07f7f" "8170803c00" "00ff2f00")},
+        {"controller (volume)", noteOn + rest, QByteArray::fromHex("00b00720") + noteOn + rest},
+        {"note on without velocity ends the note", noteOn + rest,
+         noteOn + QByteArray::fromHex("8170903c00" "8170ff2f00")},
+    };
+    auto renderFile = [&](const QByteArray &events) {
+        const QString file = dir.filePath(QStringLiteral("bericht.mid"));
+        writeFile(file, midiFile(events));
+        auto e = AudioEngine::createOffline(testSoundfont());
+        auto player = e->createPlayer();
+        player->setFileName(file);
+        player->play();
+        return render(*e, 0.5);
+    };
+    auto largestDifference = [](const std::vector<float> &a, const std::vector<float> &b) {
+        float d = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            d = std::max(d, std::abs(a[i] - b[i]));
+        return d;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto plain = renderFile(c.plain);
+        ASSERT_GT(peak(plain), 0.01f);
+        EXPECT_EQ(largestDifference(plain, renderFile(c.plain)), 0.0f);
+        EXPECT_GT(largestDifference(plain, renderFile(c.changed)), 0.01f);
+    }
+}

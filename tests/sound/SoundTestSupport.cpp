@@ -57,12 +57,17 @@ QByteArray shortMidi(double noteSeconds, double passSeconds)
     event(noteTicks, {0x80, 60, 0});
     event(passTicks - noteTicks, {0xff, 0x2f, 0});
 
+    return midiFile(track);
+}
+
+QByteArray midiFile(const QByteArray &trackEvents)
+{
     QByteArray file("MThd");
     putU32(file, 6);
     file.append(QByteArray::fromHex("00000001" "01e0")); // format 0, one track, division 480
     file.append("MTrk");
-    putU32(file, uint32_t(track.size()));
-    file.append(track);
+    putU32(file, uint32_t(trackEvents.size()));
+    file.append(trackEvents);
     return file;
 }
 

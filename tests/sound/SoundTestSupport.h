@@ -19,6 +19,9 @@ QString testSoundfont();
 // ending at 'passSeconds'.
 QByteArray shortMidi(double noteSeconds, double passSeconds);
 
+// A one-track MIDI file (format 0, division 480) around the given track events.
+QByteArray midiFile(const QByteArray &trackEvents);
+
 void writeFile(const QString &path, const QByteArray &bytes);
 
 // Renders 'seconds' of interleaved stereo from an offline engine.
