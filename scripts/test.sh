@@ -5,5 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default
-/usr/bin/python3 -m unittest discover -s tests/tools -p 'test_*.py'
 QT_QPA_PLATFORM=offscreen ctest --preset default

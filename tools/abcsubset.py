@@ -16,10 +16,11 @@ list of everything at once instead of a traceback.
 """
 import argparse
 import dataclasses
-import pathlib
 import signal
 import sys
 from fractions import Fraction
+
+import songsource
 
 LOWEST = 60   # C, middle C
 HIGHEST = 76  # e, an octave and a third above
@@ -273,135 +274,83 @@ def _tokenize_lyrics(text):
 
 
 def parse(text, name=""):
+    return from_source(songsource.parse(text, name))
+
+
+def from_source(source):
+    """The notes and syllables of a song source read by songsource."""
     song = Song()
     problems = song.problems
 
     def problem(line, message):
         problems.append(Problem(line, message))
 
-    raw_lines = text.splitlines()
-    in_header = True   # before K:
-    seen_x = False
+    for line, message in source.problems:
+        problem(line, message)
+    song.origin = source.comments.get("origin", "")
+    song.picture = source.comments.get("picture", "")
+    song.lyrics = [text.strip() for text in source.lyrics()]
     fields = {}
     key_acc = {letter: 0 for letter in _STEP}
-    # music line index -> list of (file line, w: text)
-    wlines = {}
-    music_line = -1
-    after_music = False  # w: lines attach to the music line just before them
-
-    pending_body = []  # (file line, text) of music lines, parsed after the header is known
-
-    for number, raw in enumerate(raw_lines, 1):
-        line = raw.rstrip("\r\n")
-        stripped = line.strip()
-        if not seen_x:
-            if stripped.startswith("%"):
-                comment = stripped.lstrip("%").strip()
-                low = comment.lower()
-                if low.startswith("origin:"):
-                    song.origin = comment[len("origin:"):].strip()
-                elif low.startswith("picture:"):
-                    song.picture = comment[len("picture:"):].strip()
-                continue
-            if not stripped:
-                continue
-            if stripped.startswith("X:"):
-                seen_x = True
-                song.number = stripped[2:].strip()
-                fields["X"] = number
-                continue
-            problem(number, "text before X: that is neither a comment nor blank: %r" % stripped[:40])
-            continue
-        if stripped.startswith("%%"):
-            problem(number, "directive %r is outside the subset (the generators set instruments themselves)"
-                    % stripped[:30])
-            continue
-        if stripped.startswith("%") or (not stripped and in_header):
-            continue
-        if not stripped:
-            # A blank line ends the tune in ABC; allow it only at the end.
-            continue
-        # A field line; in the music "G:|" is a note before a repeat sign.
-        if len(stripped) >= 2 and stripped[1] == ":" and stripped[0].isalpha() and \
-                not (not in_header and stripped[0] in "ABCDEFGabcdefgz" and stripped[2:3] in ("|", ":")):
-            tag, value = stripped[0], stripped[2:].strip()
-            if tag == "w":
-                if in_header or music_line < 0:
-                    problem(number, "w: line before any music line")
-                elif not after_music:
-                    problem(number, "w: line not directly under a music line (or under its other w: lines)")
-                else:
-                    wlines.setdefault(music_line, []).append((number, line.split(":", 1)[1]))
-                continue
-            if tag == "W":
-                song.lyrics.append(line.split(":", 1)[1].strip())
-                after_music = False
-                continue
-            if not in_header:
-                if tag == "V":
-                    problem(number, "V: (more than one voice) is outside the subset")
-                else:
-                    problem(number, "field %s: inside the music is outside the subset" % tag)
-                after_music = False
-                continue
-            if tag in fields and tag != "T":
-                problem(number, "field %s: given twice" % tag)
-            fields.setdefault(tag, number)
-            if tag == "T":
-                if not song.title:
-                    song.title = value
-            elif tag == "M":
-                if value in ("C", "C|"):
-                    song.meter = (4, 4) if value == "C" else (2, 2)
-                else:
-                    parts = value.split("/")
-                    try:
-                        num, den = int(parts[0]), int(parts[1])
-                        if len(parts) != 2 or num <= 0 or den <= 0:
-                            raise ValueError
-                        song.meter = (num, den)
-                    except (ValueError, IndexError):
-                        problem(number, "M:%s is not a meter such as 4/4, 3/4 or 6/8" % value)
-            elif tag == "L":
-                unit = _fraction(value)
-                if unit is None:
-                    problem(number, "L:%s is not a note length such as 1/4 or 1/8" % value)
-                else:
-                    song.unit = unit
-            elif tag == "Q":
-                tempo = _parse_tempo(value)
-                if tempo is None:
-                    problem(number, "Q:%s is not a tempo such as 1/4=100" % value)
-                else:
-                    fields["Q_value"] = tempo
-            elif tag == "K":
-                song.key = value
-                sig = key_signature(value)
-                if sig is None:
-                    problem(number, "K:%s is not a key this subset knows (use e.g. K:F, K:G, K:Am, K:Dm)" % value)
-                else:
-                    key_acc, plain = sig
-                    if not plain:
-                        problem(number, "K:%s: only major and minor keys are in the subset" % value)
-                in_header = False
-            elif tag == "V":
-                problem(number, "V: (more than one voice) is outside the subset")
-            elif tag in "XTMLQK":
-                pass
+    for tag, value, number in source.headers:
+        if tag in fields and tag != "T":
+            problem(number, "field %s: given twice" % tag)
+        fields.setdefault(tag, number)
+        if tag == "X":
+            song.number = song.number or value
+        elif tag == "T":
+            if not song.title:
+                song.title = value
+        elif tag == "M":
+            if value in ("C", "C|"):
+                song.meter = (4, 4) if value == "C" else (2, 2)
             else:
-                # Informational fields (C:, S:, N:, R: ...) do no harm but the
-                # generators ignore them; origin belongs in the comment.
-                problem(number, "field %s: is outside the subset (fields are X T M L Q K, w: W:)" % tag)
-            continue
-        if in_header:
-            problem(number, "music before K: (K: must be the last header field)")
-            in_header = False
-        pending_body.append((number, line))
-        music_line += 1
-        after_music = True
+                parts = value.split("/")
+                try:
+                    num, den = int(parts[0]), int(parts[1])
+                    if len(parts) != 2 or num <= 0 or den <= 0:
+                        raise ValueError
+                    song.meter = (num, den)
+                except (ValueError, IndexError):
+                    problem(number, "M:%s is not a meter such as 4/4, 3/4 or 6/8" % value)
+        elif tag == "L":
+            unit = _fraction(value)
+            if unit is None:
+                problem(number, "L:%s is not a note length such as 1/4 or 1/8" % value)
+            else:
+                song.unit = unit
+        elif tag == "Q":
+            tempo = _parse_tempo(value)
+            if tempo is None:
+                problem(number, "Q:%s is not a tempo such as 1/4=100" % value)
+            else:
+                fields["Q_value"] = tempo
+        elif tag == "K":
+            song.key = value
+            sig = key_signature(value)
+            if sig is None:
+                problem(number, "K:%s is not a key this subset knows (use e.g. K:F, K:G, K:Am, K:Dm)" % value)
+            else:
+                key_acc, plain = sig
+                if not plain:
+                    problem(number, "K:%s: only major and minor keys are in the subset" % value)
+        elif tag == "V":
+            problem(number, "V: (more than one voice) is outside the subset")
+        else:
+            # Informational fields (C:, S:, N:, R: ...) do no harm but the
+            # generators ignore them; origin belongs in the comment.
+            problem(number, "field %s: is outside the subset (fields are X T M L Q K, w: W:)" % tag)
 
-    if not seen_x:
-        problem(0, "no X: line: not an ABC tune")
+    # The music lines and, per music line index, its w: lines.
+    pending_body = []
+    wlines = {}
+    for kind, text, number in source.body:
+        if kind == "music":
+            pending_body.append((number, text))
+        elif kind == "w":
+            wlines.setdefault(len(pending_body) - 1, []).append((number, text))
+
+    seen_x = "X" in fields
     for tag, label in (("T", "title"), ("M", "meter"), ("L", "unit note length"),
                        ("Q", "tempo"), ("K", "key")):
         if tag not in fields:
@@ -754,13 +703,7 @@ def _check_bars(song):
 
 def parse_file(path):
     """Parses a file; unreadable files give a Song with one problem."""
-    try:
-        text = pathlib.Path(path).read_text(encoding="utf-8")
-    except (OSError, UnicodeDecodeError) as err:
-        song = Song()
-        song.problems.append(Problem(0, "cannot be read: %s" % err))
-        return song
-    return parse(text, str(path))
+    return from_source(songsource.read(path))
 
 
 def _report(path, song, out):

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Generates every picture and sound file the program uses from content/.
 
-The catalogue (printed as JSON by liedolo-catalogue) says which files exist;
-for each of them whose source is present this script makes the file in the
-program's folder tree:
+The catalogue (content/catalogue.json) says which files exist; for each of
+them whose source is present this script makes the file in the program's
+folder tree, at the size the screens (content/catalogue.json and
+content/layout.json) show it:
 
   Picture, Decoration        GIF painted by liedolo-paint from a picture spec
   SheetMusic                 GIF engraved by abcm2ps (SVG) and rsvg-convert
@@ -34,10 +35,16 @@ import time
 from fractions import Fraction
 
 import abcsubset
+import catalogue as catalogue_file
+import layout as layout_file
+import songsource
 
 TOOLS_DIR = pathlib.Path(__file__).resolve().parent
 SING_SCRIPT = TOOLS_DIR / "sing.py"
-SING_HELPERS = [TOOLS_DIR / "abcsubset.py", TOOLS_DIR / "voices" / "zang"]
+SING_HELPERS = [TOOLS_DIR / "abcsubset.py", TOOLS_DIR / "songsource.py", TOOLS_DIR / "voices" / "zang"]
+# Modules whose changes can change any output.
+SCRIPT_FILES = [pathlib.Path(__file__), TOOLS_DIR / "abcsubset.py", TOOLS_DIR / "songsource.py",
+                TOOLS_DIR / "catalogue.py", TOOLS_DIR / "layout.py"]
 
 # Bumped by hand when the way an output is made changes in a way the
 # script's own hash does not show (e.g. an external tool's options).
@@ -46,16 +53,6 @@ PIPELINE_VERSION = "1"
 TWIPS_PER_PIXEL = 15
 # Pictures are drawn at twice the size of the box that shows them.
 PICTURE_SCALE = 2
-DEFAULT_PICTURE_BOX = (3015, 2985)
-DEFAULT_DECORATION_BOX = (5175, 6225)
-# Decorations shown outside the list pages: the start screen shows the
-# singing children at 6135 x 7455 twips, its largest use.
-EXTRA_DECORATION_BOX = {"zingen.gif": (6135, 7455)}
-
-# The sheet music is shown at its own size in the lyrics area
-# (8295 x 6015 twips: 553 x 401 pixels).
-SHEET_WIDTH = 553
-SHEET_HEIGHT = 401
 
 # A MIDI file must not end in silence: the player plays it ten times in a
 # row, and a gap would break the music. Allowed slack after the last note.
@@ -77,47 +74,32 @@ class GeneratorError(Exception):
 
 
 def read_abc(path):
-    return read_abc_text(pathlib.Path(path).read_text(encoding="utf-8"), str(path))
+    return from_source(songsource.read(path))
 
 
 def read_abc_text(text, path="<abc>"):
-    """The parts of a song source: header comments, header fields up to K:,
-    and the body as (kind, text, line number) with kind music, w or W."""
-    header_comments = {}
-    headers = []      # (field, value) before and including K:
-    body = []         # ('music', line) / ('w', line) / ('W', line)
-    in_body = False
-    for lineno, raw in enumerate(text.splitlines(), 1):
-        line = raw.rstrip()
-        if not in_body:
-            m = re.match(r"%\s*([a-z]+)\s*:\s*(.*)$", line)
-            if m:
-                header_comments[m.group(1)] = m.group(2).strip()
-                continue
-            if not line or line.startswith("%"):
-                continue
-            m = re.match(r"([A-Za-z]):(.*)$", line)
-            if not m:
-                raise ContentError("%s: unexpected line before K: %r" % (path, line))
-            headers.append((m.group(1), m.group(2).strip()))
-            if m.group(1) == "K":
-                in_body = True
-            continue
-        if not line.strip() or line.lstrip().startswith("%"):
-            continue
-        if line.startswith("w:"):
-            body.append(("w", line[2:].strip(), lineno))
-        elif line.startswith("W:"):
-            body.append(("W", line[2:], lineno))
-        elif re.match(r"[A-Za-z]:", line):
-            raise ContentError("%s: field inside the music is outside the supported subset: %r" % (path, line))
-        else:
-            body.append(("music", line, lineno))
-    if not in_body:
-        raise ContentError("%s: no K: line" % path)
+    return from_source(songsource.parse(text, path))
+
+
+def from_source(source):
+    """The parts of a song source the generators use: header fields up to K:,
+    and the body as (kind, text, line number) with kind music, w or W.
+    Raises ContentError where the music cannot be made from it."""
+    unreadable = [message for line, message in source.problems if message.startswith("cannot be read")]
+    if unreadable:
+        raise ContentError("%s: %s" % (source.path, unreadable[0]))
+    if not source.has_key:
+        raise ContentError("%s: no K: line" % source.path)
+    body = []
+    for kind, text, lineno in source.body:
+        if kind == "field":
+            raise ContentError("%s: field inside the music is outside the supported subset: %r"
+                               % (source.path, text))
+        body.append((kind, text.strip() if kind == "w" else text, lineno))
     if not any(item[0] == "music" for item in body):
-        raise ContentError("%s: no music" % path)
-    return {"path": str(path), "text": text, "comments": header_comments, "headers": headers, "body": body}
+        raise ContentError("%s: no music" % source.path)
+    return {"path": source.path, "text": source.text, "comments": source.comments,
+            "headers": [(field, value) for field, value, _ in source.headers], "body": body}
 
 
 def header(abc, field, default=None):
@@ -454,9 +436,9 @@ def make_picture(job, work):
     return tmp
 
 
-def sheet_source(abc, scale, bars_per_staff):
+def sheet_source(abc, scale, bars_per_staff, page_width):
     """The engraving source and, per line of it, the line of the song file."""
-    fmt = [f"%%pagewidth {SHEET_WIDTH}pt",
+    fmt = [f"%%pagewidth {page_width}pt",
            "%%leftmargin 4pt",
            "%%rightmargin 4pt",
            "%%topmargin 0pt",
@@ -492,11 +474,11 @@ def sheet_source(abc, scale, bars_per_staff):
 LAYOUT_ERRORS = ("overfull", "shrunk")
 
 
-def engrave(abc, scale, bars, work, label):
+def engrave(abc, scale, bars, page_width, work, label):
     d = pathlib.Path(work) / ("s%d_%d" % (round(scale * 100), bars))
     d.mkdir()
     src = d / "sheet.abc"
-    text, line_map = sheet_source(abc, scale, bars)
+    text, line_map = sheet_source(abc, scale, bars, page_width)
     src.write_text(text, encoding="utf-8")
     proc = run(["abcm2ps", "-g", "-O", str(d / "sheet"), str(src)], label)
     messages = (proc.stdout + proc.stderr).splitlines()
@@ -539,6 +521,9 @@ def image_size(path, label):
 
 
 def make_sheet(job, work):
+    """Sheet music shown at its own size in the lyrics area: as wide as the
+    area, and no taller where a layout allows."""
+    sheet_width, sheet_height = job["size"]
     abc = read_abc(job["source"])
     num, den = meter(abc)
     bars_options = [8, 4, 2] if (num, den) in ((2, 4), (3, 8)) else [4, 2]
@@ -548,13 +533,13 @@ def make_sheet(job, work):
     chosen = fallback = None
     for scale in (0.8, 0.72, 0.65, 0.58):
         for bars in bars_options:
-            result = engrave(abc, scale, bars, work, job["label"])
+            result = engrave(abc, scale, bars, sheet_width, work, job["label"])
             if result is None:
                 continue
             if fallback is None or (fallback["overfull"], fallback["page_height"]) > (result["overfull"],
                                                                                      result["page_height"]):
                 fallback = result
-            if not result["overfull"] and result["page_height"] <= SHEET_HEIGHT:
+            if not result["overfull"] and result["page_height"] <= sheet_height:
                 chosen = result
                 break
         if chosen:
@@ -564,11 +549,11 @@ def make_sheet(job, work):
         raise GeneratorError("%s: abcm2ps found no layout for the notes" % job["label"])
     png, width, height = rasterise(best["svg"], job["label"])
     out = pathlib.Path(work) / "sheet.gif"
-    resize = [] if width <= SHEET_WIDTH - 8 else ["-resize", "%dx" % (SHEET_WIDTH - 8)]
-    height = (round(height * (SHEET_WIDTH - 8) / width) if resize else height) + 8
+    resize = [] if width <= sheet_width - 8 else ["-resize", "%dx" % (sheet_width - 8)]
+    height = (round(height * (sheet_width - 8) / width) if resize else height) + 8
     # +dither before -colors: dithering would turn the thin staff lines dotted.
     run_ok(["convert", str(png)] + resize +
-           ["-background", "white", "-gravity", "center", "-extent", "%dx%d" % (SHEET_WIDTH, height),
+           ["-background", "white", "-gravity", "center", "-extent", "%dx%d" % (sheet_width, height),
             "+dither", "-colors", "255", str(out)], job["label"])
     return out
 
@@ -669,24 +654,18 @@ def file_hash(path):
     return h.hexdigest()
 
 
-def box_size(box, default):
-    if isinstance(box, (list, tuple)) and len(box) == 4 and box[2] > 0 and box[3] > 0:
-        return box[2], box[3]
-    return default
-
-
-def player_picture_box(page):
-    for key in ("pictureBox", "playerPictureBox"):
-        if key in page:
-            return box_size(page[key], DEFAULT_PICTURE_BOX)
-    player = page.get("player") or page.get("playerLayout")
-    if isinstance(player, dict) and "picture" in player:
-        return box_size(player["picture"], DEFAULT_PICTURE_BOX)
-    return DEFAULT_PICTURE_BOX
+def box_size(box):
+    return box[2], box[3]
 
 
 def pixels(box):
     return (round(box[0] / TWIPS_PER_PIXEL) * PICTURE_SCALE, round(box[1] / TWIPS_PER_PIXEL) * PICTURE_SCALE)
+
+
+def sheet_pixels(layouts):
+    """The lyrics area, where the sheet music is shown at its own size."""
+    _, _, width, height = layouts.element("player", "imgNoten")["rect"]
+    return round(width / TWIPS_PER_PIXEL), round(height / TWIPS_PER_PIXEL)
 
 
 def base_name(name):
@@ -701,15 +680,16 @@ def song_stem(entry, file_name):
     return b[:-1] if b.endswith("2") else b
 
 
-def plan(catalogue, content):
-    """Every output the catalogue names: {out_rel: request}."""
+def plan(catalogue, layouts, content):
+    """Every output the catalogue names: {out_rel: request}. A picture's
+    request carries its size, a sheet's the lyrics area's."""
     songs = content / "songs"
     pictures = content / "pictures"
     music = content / "music"
     wanted = {}
 
     def add(f, entry, size):
-        name = f.get("file") or f["name"].rstrip(" ")
+        name = f["file"]
         rel = "%s/%s" % (f["folder"], name)
         kind = f["kind"]
         req = wanted.get(rel)
@@ -718,23 +698,35 @@ def plan(catalogue, content):
         elif size and req["size"] and size[0] * size[1] > req["size"][0] * req["size"][1]:
             req["size"] = size
 
-    for section in catalogue.get("sections", []):
-        for page in section.get("pages", []):
-            deco = page.get("decoration")
-            if deco and deco.get("name", "").strip():
-                add(dict(deco, kind="Decoration"), None,
-                    pixels(box_size(page.get("decorationBox"), DEFAULT_DECORATION_BOX)))
-            picture_box = pixels(player_picture_box(page))
-            for entry in page.get("entries", []):
-                for f in entry.get("files", []):
-                    size = picture_box if f["kind"] == "Picture" else None
-                    add(f, entry, size)
-    for f in catalogue.get("extraFiles", []):
-        name = f.get("file") or f["name"].rstrip(" ")
-        size = None
-        if f["kind"] == "Decoration":
-            size = pixels(EXTRA_DECORATION_BOX.get(name, DEFAULT_DECORATION_BOX))
-        add(f, None, size)
+    sheet = None
+    for section, page in catalogue_file.pages(catalogue):
+        deco = catalogue_file.decoration(page)
+        if deco:
+            if "decorationBox" not in page:
+                raise ContentError("the catalogue's page %s has a decoration but no decorationBox"
+                                   % page.get("listPage"))
+            add(deco, None, pixels(box_size(page["decorationBox"])))
+        picture_box = catalogue_file.player_picture_box(page)
+        for entry in page.get("entries", []):
+            for f in catalogue_file.entry_files(entry):
+                size = None
+                if f["kind"] == "Picture":
+                    if not picture_box:
+                        raise ContentError("the catalogue's page %s has song pictures but no player picture box"
+                                           % page.get("listPage"))
+                    size = pixels(box_size(picture_box))
+                elif f["kind"] == "SheetMusic":
+                    sheet = sheet or sheet_pixels(layouts)
+                    size = sheet
+                add(f, entry, size)
+    background = catalogue_file.background_music(catalogue)
+    if background:
+        add(background, None, None)
+    start_picture = catalogue_file.start_picture(catalogue)
+    if start_picture:
+        # Also shown by the menu and the goodbye screen; the start screen's box
+        # sets its size.
+        add(start_picture, None, pixels(box_size(layouts.element("start", "imgLiedolo")["rect"])))
 
     # Find each output's source.
     for req in wanted.values():
@@ -765,12 +757,12 @@ def plan(catalogue, content):
 
 def picture_spec(source):
     """The '<emoji> ; <scene> ; <description>' line of a song or picture file."""
-    text = source.read_text(encoding="utf-8")
     if source.suffix == ".abc":
-        m = re.search(r"^%\s*picture:\s*(.+)$", text, re.M)
-        if not m:
+        spec = songsource.read(source).comments.get("picture")
+        if not spec:
             raise ContentError("%s: no '%% picture:' line" % source)
-        return m.group(1).strip()
+        return spec
+    text = source.read_text(encoding="utf-8")
     for line in text.splitlines():
         if line.strip() and not line.strip().startswith("#"):
             return line.strip()
@@ -780,22 +772,11 @@ def picture_spec(source):
 # ------------------------------------------------------------------- main
 
 
-def load_catalogue(tool):
-    proc = subprocess.run([tool], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    if proc.returncode != 0:
-        sys.exit("build_assets: %s failed (exit %d): %s" % (tool, proc.returncode, proc.stderr.strip()))
-    try:
-        return json.loads(proc.stdout)
-    except json.JSONDecodeError as e:
-        sys.exit("build_assets: %s printed no valid JSON: %s" % (tool, e))
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    src = ap.add_mutually_exclusive_group(required=True)
-    src.add_argument("--catalogue-tool", help="liedolo-catalogue, which prints the catalogue as JSON")
-    src.add_argument("--catalogue-json", help="the catalogue as a JSON file (for tests)")
     ap.add_argument("--content", required=True, type=pathlib.Path)
+    ap.add_argument("--catalogue", type=pathlib.Path, help="default: catalogue.json in the content folder")
+    ap.add_argument("--layout", type=pathlib.Path, help="default: layout.json in the content folder")
     ap.add_argument("--out", required=True, type=pathlib.Path, help="the program's folder")
     ap.add_argument("--cache", required=True, type=pathlib.Path)
     ap.add_argument("--paint", required=True)
@@ -806,11 +787,13 @@ def main():
     args = ap.parse_args()
 
     started = time.time()
-    if args.catalogue_tool:
-        catalogue = load_catalogue(args.catalogue_tool)
-    else:
-        catalogue = json.loads(pathlib.Path(args.catalogue_json).read_text(encoding="utf-8"))
     content = args.content.resolve()
+    try:
+        catalogue = catalogue_file.load(args.catalogue or content / "catalogue.json")
+        layouts = layout_file.load(args.layout or content / "layout.json")
+        wanted = plan(catalogue, layouts, content)
+    except (catalogue_file.CatalogueError, layout_file.LayoutError, ContentError) as err:
+        sys.exit("build_assets: %s" % err)
     out_dir = args.out.resolve()
     cache = args.cache.resolve()
     cache.mkdir(parents=True, exist_ok=True)
@@ -824,10 +807,9 @@ def main():
         manifest = {}
 
     # The song parser shapes the tunes too (upbeats, bar lengths).
-    script_hash = "+".join(file_hash(p)[:16] for p in (__file__, TOOLS_DIR / "abcsubset.py"))
+    script_hash = "+".join(file_hash(p)[:16] for p in SCRIPT_FILES)
     paint_hash = file_hash(args.paint)[:16] if os.path.exists(args.paint) else "absent"
     sing_hash = "+".join(file_hash(p)[:16] if p.exists() else "absent" for p in [SING_SCRIPT] + SING_HELPERS)
-    wanted = plan(catalogue, content)
 
     missing = {}  # the first source looked for -> the outputs and other places looked
     jobs, up_to_date, failures = [], 0, []
@@ -850,9 +832,12 @@ def main():
             parts = [PIPELINE_VERSION, req["kind"], file_hash(source)]
             if req["kind"] in PICTURE_KINDS:
                 job["spec"] = picture_spec(source)
-                job["size"] = req["size"] or pixels(DEFAULT_DECORATION_BOX)
+                job["size"] = req["size"]
                 job["paint"] = args.paint
                 parts += [script_hash, paint_hash, "%dx%d" % tuple(job["size"]), job["spec"]]
+            elif req["kind"] == "SheetMusic":
+                job["size"] = req["size"]
+                parts += [script_hash, "%dx%d" % tuple(job["size"])]
             elif req["kind"] == "SungVersion":
                 job["soundfont"] = os.path.abspath(args.soundfont)
                 parts += [sing_hash, job["soundfont"]]

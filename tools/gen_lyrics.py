@@ -4,12 +4,11 @@ content/songs/*.abc. Output: one C++ source with lyricsFor()."""
 import pathlib
 import sys
 
+import songsource
+
 
 def lyrics_of(path):
-    lines = []
-    for raw in path.read_text(encoding="utf-8").splitlines():
-        if raw.startswith("W:"):
-            lines.append(raw[2:].rstrip())
+    lines = [line.rstrip() for line in songsource.read(path).lyrics()]
     while lines and not lines[-1].strip():
         lines.pop()
     while lines and not lines[0].strip():

@@ -1,5 +1,7 @@
 #include "Catalogue.h"
 
+#include "JsonReader.h"
+#include "Layout.h"
 #include "LyricsData.h"
 
 namespace liedolo {
@@ -40,6 +42,12 @@ std::optional<AssetFile> SongEntry::file(AssetKind kind) const
 
 QString SongEntry::lyrics() const { return stem.isEmpty() ? QString() : lyricsFor(stem); }
 
+int PlayerLayout::placeTop(int place)
+{
+    const ScreenLayout &player = screenLayout(QStringLiteral("player"));
+    return player.number(QStringLiteral("firstPlaceTop")) + player.number(QStringLiteral("placeSpacing")) * place;
+}
+
 bool PlayerLayout::has(PlayerButton button) const
 {
     return std::find(places.begin(), places.end(), button) != places.end();
@@ -53,11 +61,16 @@ const SongEntry *CataloguePage::entry(const SongNumber &number) const
     return nullptr;
 }
 
-SongCatalogue::SongCatalogue(std::vector<CatalogueSection> sections) : m_sections(std::move(sections)) {}
+SongCatalogue::SongCatalogue(std::vector<CatalogueSection> sections, AssetFile backgroundMusic, AssetFile startPicture)
+    : m_sections(std::move(sections)), m_backgroundMusic(std::move(backgroundMusic)),
+      m_startPicture(std::move(startPicture))
+{
+}
 
 const SongCatalogue &SongCatalogue::instance()
 {
-    static const SongCatalogue catalogue(buildCatalogueSections());
+    static const SongCatalogue catalogue = parseCatalogue(
+        json::readResource(QStringLiteral(":/content/catalogue.json")), QStringLiteral("content/catalogue.json"));
     return catalogue;
 }
 

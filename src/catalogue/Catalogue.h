@@ -1,9 +1,10 @@
 #pragma once
 
 #include "AssetPath.h"
+#include "Design.h"
 #include "ScreenId.h"
 
-#include <QColor>
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <map>
@@ -16,15 +17,6 @@ namespace liedolo {
 using SongNumber = QString;
 // The code by which the search screen opens a list page ("1".."9", "17".."20").
 using PageCode = QString;
-
-// A rectangle on the design canvas in twips (15 twips = 1 pixel at 96 dpi).
-struct TwipRect {
-    int left = 0, top = 0, width = 0, height = 0;
-    bool operator==(const TwipRect &) const = default;
-};
-
-// Parses the "&H00BBGGRR&" colour form of the screen definitions.
-QColor parseColour(const QString &text);
 
 // The buttons a player page can carry in its column of four places.
 enum class PlayerButton {
@@ -55,14 +47,15 @@ struct SongEntry {
 
 // How a player page lays out its buttons, prompt and picture.
 struct PlayerLayout {
-    std::array<std::optional<PlayerButton>, 4> places; // tops 5040, 5760, 6480, 7200
+    std::array<std::optional<PlayerButton>, 4> places; // top to bottom
     std::optional<int> promptTop;                      // none: no prompt label
     TwipRect picture{360, 1320, 3015, 2985};
     bool sheetMusic = false;
     bool playsOnOpen = false; // kind voor kind player pages
 
     bool has(PlayerButton button) const;
-    static int placeTop(int place) { return 5040 + 720 * place; } // place 0..3
+    // Top of button place 0..3, from the player's screen layout.
+    static int placeTop(int place);
 };
 
 struct LastButton {
@@ -77,7 +70,7 @@ struct CataloguePage {
     PageCode code;                 // empty: none
     AssetFile decoration;          // in Beeld3; the stored name may end in a blank
     TwipRect decorationBox;
-    int promptWidth = 9255;
+    int promptWidth = 9255;        // the list layout's prompt width unless the page has its own
     LastButton last;
     QString infoCode;              // empty: no " INFO &LIEDOLO" button
     bool musicToggle = false;      // "&MUZIEK AAN/UIT"
@@ -105,17 +98,21 @@ public:
     std::optional<AssetFile> file(const SongEntry &entry, AssetKind kind) const;
     QString assetPath(AssetKind kind, const AssetFile &file) const;
 
-    // The background music file and the pictures every screen set carries.
-    static AssetFile backgroundMusic() { return {"Geluid", "lovemedo.mid"}; }
-    static AssetFile startPicture() { return {"Beeld3", "zingen.gif"}; }
+    // The background music file and the picture of the start, menu and goodbye screens.
+    static AssetFile backgroundMusic() { return instance().m_backgroundMusic; }
+    static AssetFile startPicture() { return instance().m_startPicture; }
 
-    explicit SongCatalogue(std::vector<CatalogueSection> sections);
+    explicit SongCatalogue(std::vector<CatalogueSection> sections, AssetFile backgroundMusic = {},
+                           AssetFile startPicture = {});
 
 private:
     std::vector<CatalogueSection> m_sections;
+    AssetFile m_backgroundMusic, m_startPicture;
 };
 
-// The fixed content tables; defined in CatalogueData.cpp.
-std::vector<CatalogueSection> buildCatalogueSections();
+// Reads a catalogue document (content/catalogue.json is compiled into the
+// program and read by instance()); a malformed one throws json::Error naming
+// the place of the fault.
+SongCatalogue parseCatalogue(const QByteArray &json, const QString &source);
 
 } // namespace liedolo

@@ -1,12 +1,12 @@
 """The asset generators on a small fixture: a catalogue with one page whose
-songs and pictures have sources (and some that have none).
+songs and pictures have sources (and some that have none), shown on the
+program's own screen layouts.
 
 Needs LIEDOLO_PAINT (the liedolo-paint executable); ctest sets it.
 """
 import json
 import os
 import pathlib
-import re
 import shutil
 import subprocess
 import sys
@@ -17,45 +17,36 @@ HERE = pathlib.Path(__file__).resolve().parent
 TOOLS = HERE.parent.parent / "tools"
 sys.path.insert(0, str(TOOLS))
 import build_assets  # noqa: E402
+import layout  # noqa: E402
 
 SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2"
-
-
-def file_entry(kind, folder, name):
-    return {"kind": kind, "folder": folder, "name": name, "file": name.rstrip(" "),
-            "base": "program" if folder.startswith("Beeld") else "current"}
-
+LAYOUT = HERE.parent.parent / "content" / "layout.json"
 
 CATALOGUE = {
+    "backgroundMusic": "deuntje.mid",
+    "startPicture": "nergens.gif",
     "sections": [{"number": 1, "menuCaption": "test", "pages": [{
         "listPage": "frm1Graad", "playerPage": "frm1Luister", "code": "1",
         # The stored name carries a trailing blank, as one page's does.
-        "decoration": file_entry("Decoration", "Beeld3", "boom.gif "),
+        "decoration": "boom.gif ",
         "decorationBox": [6600, 1320, 5175, 6225],
-        "player": {"picture": [360, 1320, 3015, 3705]},
+        "player": {"places": ["gewoon", "extra", "gezongen", "noten"], "picture": [360, 1320, 3015, 3705]},
         "entries": [
-            {"number": "1", "title": "Kikker zingt.", "stem": "kikker", "files": [
-                file_entry("Picture", "Beeld", "kikker.gif"),
-                file_entry("SheetMusic", "Beeld2", "kikker2.gif"),
-                file_entry("NormalTune", "Geluid", "kikker.mid"),
-                file_entry("ExtraTune", "Geluid2", "kikker2.mid"),
-                file_entry("SungVersion", "Geluid3", "kikker.mp3")]},
+            {"number": "1", "title": "Kikker zingt.", "stem": "kikker", "files": {
+                "Picture": "kikker.gif", "SheetMusic": "kikker2.gif", "NormalTune": "kikker.mid",
+                "ExtraTune": "kikker2.mid", "SungVersion": "kikker.mp3"}},
             # Normal tune stored under the extra tune's name and folder.
-            {"number": "2", "title": "Kikker twee.", "stem": "kikker", "files": [
-                file_entry("NormalTune", "Geluid2", "kikker2b.mid")]},
-            {"number": "3", "title": "Nog niet geschreven.", "stem": "ontbreekt", "files": [
-                file_entry("Picture", "Beeld", "ontbreekt.gif"),
-                file_entry("NormalTune", "Geluid", "ontbreekt.mid")]},
+            {"number": "2", "title": "Kikker twee.", "stem": "kikker", "files": {"NormalTune": "Geluid2\\kikker2b.mid"}},
+            {"number": "3", "title": "Nog niet geschreven.", "stem": "ontbreekt", "files": {
+                "Picture": "ontbreekt.gif", "NormalTune": "ontbreekt.mid"}},
         ]}]}],
-    "extraFiles": [file_entry("BackgroundMusic", "Geluid", "deuntje.mid"),
-                   file_entry("Decoration", "Beeld3", "nergens.gif")],
 }
 
 
 def run_build(root, catalogue=CATALOGUE, extra=()):
     cat = root / "catalogue.json"
     cat.write_text(json.dumps(catalogue), encoding="utf-8")
-    cmd = ["/usr/bin/python3", str(TOOLS / "build_assets.py"), "--catalogue-json", str(cat),
+    cmd = ["/usr/bin/python3", str(TOOLS / "build_assets.py"), "--catalogue", str(cat), "--layout", str(LAYOUT),
            "--content", str(root / "content"), "--out", str(root / "app"), "--cache", str(root / "cache"),
            "--paint", os.environ["LIEDOLO_PAINT"], "--soundfont", SOUNDFONT, "--jobs", "2", *extra]
     return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -95,9 +86,11 @@ class Pipeline(unittest.TestCase):
     def test_pictures_are_gifs_at_twice_their_box(self):
         self.assertEqual(gif_size(self.app / "Beeld/kikker.gif"), (402, 494))     # 3015 x 3705 twips
         self.assertEqual(gif_size(self.app / "Beeld3/boom.gif"), (690, 830))      # 5175 x 6225 twips
+        # The sheet music fills the lyrics area's width and stays within its height.
+        lyrics_area = layout.load(LAYOUT).element("player", "imgNoten")["rect"]
         width, height = gif_size(self.app / "Beeld2/kikker2.gif")
-        self.assertEqual(width, build_assets.SHEET_WIDTH)
-        self.assertLessEqual(height, build_assets.SHEET_HEIGHT)
+        self.assertEqual(width, round(lyrics_area[2] / 15))
+        self.assertLessEqual(height, round(lyrics_area[3] / 15))
 
     def test_tunes_start_at_once_and_end_with_their_last_note(self):
         for rel in ["Geluid/kikker.mid", "Geluid2/kikker2.mid", "Geluid2/kikker2b.mid", "Geluid/deuntje.mid"]:
@@ -150,9 +143,8 @@ class ContentErrors(unittest.TestCase):
         song = (HERE / "fixture/songs/kikker.abc").read_text(encoding="utf-8")
         song = song.replace("w: Kik-ker zingt een lied-je, kwak!", "w: Kik-ker zingt een lied-je, kwak kwak kwak!")
         (self.root / "content/songs/fout.abc").write_text(song, encoding="utf-8")
-        catalogue = {"sections": [{"number": 1, "pages": [{"entries": [{"number": "1", "stem": "fout", "files": [
-            file_entry("SheetMusic", "Beeld2", "fout2.gif"), file_entry("NormalTune", "Geluid", "fout.mid")]}]}]}],
-            "extraFiles": []}
+        catalogue = {"sections": [{"number": 1, "pages": [{"entries": [{"number": "1", "stem": "fout", "files": {
+            "SheetMusic": "fout2.gif", "NormalTune": "fout.mid"}}]}]}]}
         result = run_build(self.root, catalogue)
         self.assertNotEqual(result.returncode, 0)
         self.assertRegex(result.stderr, r"fout\.abc: line 9: Too many words in lyric line")
@@ -163,7 +155,7 @@ class ContentErrors(unittest.TestCase):
 class Sources(unittest.TestCase):
     def test_sheet_music_keeps_the_first_verse_only(self):
         abc = build_assets.read_abc(HERE / "fixture/songs/kikker.abc")
-        text, line_map = build_assets.sheet_source(abc, 0.8, 4)
+        text, line_map = build_assets.sheet_source(abc, 0.8, 4, 553)
         self.assertIn("w:Kik-ker zingt een lied-je, kwak!", text)
         self.assertIn("w:hier in het groe-ne gras-land.", text)
         self.assertNotIn("Een-de", text)

@@ -1,4 +1,10 @@
+// The catalogue as compiled in from content/catalogue.json: the rules its
+// tables keep, the lookups, the path rule, and the behaviour the content
+// pins down (irregular rows, files that break the stem pattern). Values are
+// read from the catalogue itself; the screens' layout gives the page sizes.
 #include "Catalogue.h"
+#include "JsonReader.h"
+#include "Layout.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +57,11 @@ const SongEntry &atRow(const CataloguePage &p, int row)
     throw std::runtime_error("no row " + std::to_string(row));
 }
 
+QString labelFor(int n) { return QStringLiteral("lbl%1").arg(n, 2, 10, QLatin1Char('0')); }
+
 bool isTunePage(const CataloguePage &p) { return !p.playerPage; }
 bool isKindPage(const CataloguePage &p) { return p.player.playsOnOpen; }
+bool isSongPage(const CataloguePage &p) { return !isTunePage(p) && !isKindPage(p); }
 
 constexpr std::array<AssetKind, 3> soundKinds = {AssetKind::NormalTune, AssetKind::ExtraTune, AssetKind::SungVersion};
 
@@ -64,45 +73,63 @@ std::optional<PlayerButton> buttonFor(AssetKind kind)
     return std::nullopt;
 }
 
+bool isColour(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^&H00[0-9A-F]{6}&$"));
+    return form.match(text).hasMatch() && parseColour(text).isValid();
+}
+
+const QSize pageDesign() { return screenLayout(QStringLiteral("list")).design; }
+
+bool withinPage(const TwipRect &r)
+{
+    return r.left >= 0 && r.top >= 0 && r.width > 0 && r.height > 0 && r.left + r.width <= pageDesign().width()
+        && r.top + r.height <= pageDesign().height();
+}
+
 } // namespace
 
-TEST(CatalogueSections, MenuCaptionsAndPageChains)
+TEST(CatalogueSections, EachSectionsChainLeadsThroughItsPagesToTheMenu)
 {
     const auto &sections = catalogue().sections();
     ASSERT_EQ(sections.size(), 4u);
-    const std::array<const char *, 4> captions = {"4 tot 10 jaar", "10 tot 100 jaar", "kind voor kind", "leuke deuntjes"};
+    std::set<QString> menuCaptions;
     for (size_t i = 0; i < sections.size(); ++i) {
         const CatalogueSection &s = sections[i];
         SCOPED_TRACE(s.menuCaption.toStdString());
         EXPECT_EQ(s.number, int(i + 1));
-        EXPECT_EQ(s.menuCaption, QString::fromLatin1(captions[i]));
+        EXPECT_FALSE(s.menuCaption.isEmpty());
+        EXPECT_TRUE(menuCaptions.insert(s.menuCaption).second);
         ASSERT_FALSE(s.pages.empty());
-        // "&Verder" leads to the next page of the section, the last page's "&Sluiten" to the menu.
+        // Following the bottom buttons from the first page visits every page
+        // once, in order: "&Verder" to the next, "&Sluiten" on the last to the menu.
+        ScreenId at = s.pages.front().listPage;
         for (size_t j = 0; j < s.pages.size(); ++j) {
-            const LastButton &last = s.pages[j].last;
-            if (j + 1 < s.pages.size()) {
-                EXPECT_EQ(last.caption, "&Verder");
-                EXPECT_EQ(last.target, s.pages[j + 1].listPage);
-            } else {
-                EXPECT_EQ(last.caption, "&Sluiten");
-                EXPECT_EQ(last.target, ScreenId::frmMenu);
-            }
-            // The information button stands on a section's first page only.
+            const CataloguePage &p = *catalogue().pageByScreen(at);
+            EXPECT_EQ(&p, &s.pages[j]);
+            const bool last = j + 1 == s.pages.size();
+            EXPECT_EQ(p.last.caption, last ? "&Sluiten" : "&Verder");
+            at = p.last.target;
+        }
+        EXPECT_EQ(at, ScreenId::frmMenu);
+        for (size_t j = 0; j < s.pages.size(); ++j) {
+            // The information button stands on a section's first page only;
+            // the music toggle on every page that does not play its tunes itself.
             EXPECT_EQ(s.pages[j].infoCode.isEmpty(), j != 0);
-            // Tune pages have no music toggle; all song pages have one.
-            EXPECT_EQ(s.pages[j].musicToggle, s.number != 4);
+            EXPECT_EQ(s.pages[j].musicToggle, !isTunePage(s.pages[j]));
         }
     }
-    EXPECT_EQ(page(ScreenId::frm1Graad).infoCode, "3");
-    EXPECT_EQ(page(ScreenId::frm2Graad).infoCode, "4");
-    EXPECT_EQ(page(ScreenId::frmDeuntje1).infoCode, "5");
-    EXPECT_EQ(page(ScreenId::frmKinderen).infoCode, "9");
+    // The search screen's code "8" opens frm2Graad3; the fourth page of
+    // section 2 closes to the menu.
+    EXPECT_EQ(catalogue().pageByCode("8")->listPage, ScreenId::frm2Graad3);
+    EXPECT_EQ(page(ScreenId::frm2Graad4).last.target, ScreenId::frmMenu);
 }
 
-TEST(CatalogueSections, LookupByScreenAndCode)
+TEST(CatalogueSections, CodesAndLookups)
 {
-    std::set<QString> codes;
+    std::set<QString> codes, infoCodes;
     for (auto [section, p] : allPages()) {
+        SCOPED_TRACE(screenName(p->listPage).toStdString());
         EXPECT_EQ(catalogue().pageByScreen(p->listPage), p);
         if (p->playerPage)
             EXPECT_EQ(catalogue().pageByScreen(*p->playerPage), p);
@@ -110,13 +137,18 @@ TEST(CatalogueSections, LookupByScreenAndCode)
             EXPECT_TRUE(codes.insert(p->code).second) << p->code.toStdString();
             EXPECT_EQ(catalogue().pageByCode(p->code), p);
         }
+        if (!p->infoCode.isEmpty())
+            EXPECT_TRUE(infoCodes.insert(p->infoCode).second) << p->infoCode.toStdString();
     }
-    EXPECT_EQ(catalogue().pageByCode("8")->listPage, ScreenId::frm2Graad3);
-    EXPECT_EQ(catalogue().pageByCode("17")->listPage, ScreenId::frmDeuntje1);
-    EXPECT_EQ(catalogue().pageByCode("20")->listPage, ScreenId::frmDeuntje4);
+    // The search screen's codes: "1".."9" for the song sections, "17".."20" for the tunes.
+    std::set<QString> wantCodes;
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 18, 19, 20})
+        wantCodes.insert(QString::number(n));
+    EXPECT_EQ(codes, wantCodes);
+    // "1" is the start screen's return code from the information screen.
+    EXPECT_FALSE(infoCodes.count("1"));
     for (const char *none : {"", "0", "10", "16", "21", "08", " 8"})
         EXPECT_EQ(catalogue().pageByCode(QString::fromLatin1(none)), nullptr) << none;
-    EXPECT_EQ(page(ScreenId::frmKinderen).code, "");
     EXPECT_EQ(catalogue().pageByScreen(ScreenId::frmMenu), nullptr);
 }
 
@@ -125,36 +157,36 @@ TEST(CatalogueSections, SharedCopiesOnlyWhereNamed)
     for (auto [section, p] : allPages()) {
         SCOPED_TRACE(screenName(p->listPage).toStdString());
         EXPECT_EQ(p->last.targetShared, p->listPage == ScreenId::frm2Graad);
-        const bool shared = p->playerPage == ScreenId::frm2Luister || p->playerPage == ScreenId::frm4Luister
-            || p->playerPage == ScreenId::frm4Luister2;
+        const bool shared = p->playerPage == ScreenId::frm2Luister || isKindPage(*p);
         EXPECT_EQ(p->playerReturnsToShared, shared);
     }
-    EXPECT_EQ(page(ScreenId::frm2Graad).last.target, ScreenId::frm2Graad2);
 }
 
-TEST(CataloguePages, TenEntriesWithNumbersRowsAndLabelsOnceEach)
+TEST(CataloguePages, TenRowsWithTheirOwnLabelsNumbersColoursAndWidths)
 {
-    static const QRegularExpression colourForm(QStringLiteral("^&H00[0-9A-F]{6}&$"));
+    const int titleWidth = screenLayout(QStringLiteral("list")).element(QStringLiteral("lbl01")).rect.width;
     for (auto [section, p] : allPages()) {
         SCOPED_TRACE(screenName(p->listPage).toStdString());
         ASSERT_EQ(p->entries.size(), 10u);
-        std::set<QString> numbers, labels;
+        std::set<QString> numbers, labels, wantNumbers, wantLabels;
+        for (int n = 1; n <= 10; ++n) {
+            wantNumbers.insert(QString::number(n));
+            wantLabels.insert(labelFor(n));
+        }
         for (size_t i = 0; i < p->entries.size(); ++i) {
             const SongEntry &e = p->entries[i];
             SCOPED_TRACE(e.caption.toStdString());
-            EXPECT_EQ(e.row, int(i + 1)); // entries stand in row order
+            EXPECT_EQ(e.row, int(i + 1)); // entries stand in row order, rows 1 to 10
             numbers.insert(e.number);
             labels.insert(e.label);
+            // Label, row and number are separate values, but a label always
+            // goes with the number it writes or the row it stands in.
+            EXPECT_TRUE(e.label == labelFor(e.number.toInt()) || e.label == labelFor(e.row)) << e.label.toStdString();
             EXPECT_TRUE(e.caption.startsWith("*** "));
-            EXPECT_TRUE(colourForm.match(e.colour).hasMatch()) << e.colour.toStdString();
-            EXPECT_TRUE(parseColour(e.colour).isValid());
+            EXPECT_TRUE(isColour(e.colour)) << e.colour.toStdString();
             EXPECT_GT(e.width, 0);
+            EXPECT_LE(e.width, titleWidth);
             EXPECT_EQ(p->entry(e.number), &e);
-        }
-        std::set<QString> wantNumbers, wantLabels;
-        for (int n = 1; n <= 10; ++n) {
-            wantNumbers.insert(QString::number(n));
-            wantLabels.insert(QStringLiteral("lbl%1").arg(n, 2, 10, QLatin1Char('0')));
         }
         EXPECT_EQ(numbers, wantNumbers);
         EXPECT_EQ(labels, wantLabels);
@@ -164,77 +196,53 @@ TEST(CataloguePages, TenEntriesWithNumbersRowsAndLabelsOnceEach)
     }
 }
 
-TEST(CataloguePages, LabelRowAndNumberAgreeExceptOnTheIrregularPages)
-{
-    const std::set<ScreenId> irregular = {ScreenId::frm1Graad2, ScreenId::frm1Graad4, ScreenId::frm1Graad5,
-                                          ScreenId::frmKinderen2};
-    for (auto [section, p] : allPages()) {
-        SCOPED_TRACE(screenName(p->listPage).toStdString());
-        bool allAgree = true;
-        for (const SongEntry &e : p->entries) {
-            const QString rowLabel = QStringLiteral("lbl%1").arg(e.row, 2, 10, QLatin1Char('0'));
-            allAgree = allAgree && e.label == rowLabel && e.number == QString::number(e.row);
-        }
-        EXPECT_EQ(allAgree, !irregular.count(p->listPage));
-    }
-}
-
 TEST(CataloguePages, IrregularRowsOpenTheirOwnSong)
 {
     struct Case {
         ScreenId page;
         int row;
-        const char *label, *number, *caption, *colour;
+        const char *number;
     };
     const Case cases[] = {
-        {ScreenId::frm1Graad2, 4, "lbl04", "5", "*** Zeg, ken jij de mosselman ?", "&H00FF0000&"},
-        {ScreenId::frm1Graad2, 5, "lbl05", "6", "*** We maken een kringetje.", "&H00008080&"},
-        {ScreenId::frm1Graad2, 7, "lbl07", "4", "*** 1-2-3-4 Hoedje van papier.", "&H000040C0&"},
-        {ScreenId::frm1Graad4, 1, "lbl09", "9", "*** Zo gaat de molen. ", "&H00404000&"},
-        {ScreenId::frm1Graad4, 9, "lbl01", "1", "*** Daar reed een boer naar Leuven.", "&H008080FF&"},
-        {ScreenId::frm1Graad5, 1, "lbl02", "2", "*** Groen is het gras. ", "&H00404000&"},
-        {ScreenId::frm1Graad5, 2, "lbl01", "1", "*** Advocaatje.", "&H00008000&"},
-        {ScreenId::frmKinderen2, 1, "lbl01", "1", "*** Als ik de baas zou zijn van het journaal.", "&H00004000&"},
-        {ScreenId::frmKinderen2, 2, "lbl04", "4", "*** Hij kan niet tegen zijn verlies.", "&H000040C0&"},
-        {ScreenId::frmKinderen2, 7, "lbl02", "2", "*** Zomaar.....", "&H00008000&"},
+        {ScreenId::frm1Graad2, 4, "5"},   // "Zeg, ken jij de mosselman ?"
+        {ScreenId::frm1Graad2, 7, "4"},   // "1-2-3-4 Hoedje van papier."
+        {ScreenId::frm1Graad4, 1, "9"},   // "Zo gaat de molen. "
+        {ScreenId::frm1Graad4, 9, "1"},   // "Daar reed een boer naar Leuven."
+        {ScreenId::frmKinderen2, 2, "4"}, // "Hij kan niet tegen zijn verlies."
+        {ScreenId::frmKinderen2, 7, "2"}, // "Zomaar....."
     };
     for (const Case &c : cases) {
         const CataloguePage &p = page(c.page);
         SCOPED_TRACE(screenName(c.page).toStdString() + " row " + std::to_string(c.row));
         const SongEntry &e = atRow(p, c.row);
-        EXPECT_EQ(e.label, c.label);
         EXPECT_EQ(e.number, c.number);
-        EXPECT_EQ(e.caption, c.caption);
-        EXPECT_EQ(e.colour, c.colour);
         EXPECT_EQ(p.entry(c.number), &e);
+        // The song behind the row carries its own title and files.
+        if (!e.title.isEmpty())
+            EXPECT_TRUE(e.caption.startsWith("*** " + e.title));
+        EXPECT_EQ(e.file(AssetKind::Picture)->name, e.stem + ".gif");
     }
-    // The song behind an irregular row carries its own title and files.
-    const SongEntry &verlies = song(ScreenId::frmKinderen2, "4");
-    EXPECT_EQ(verlies.title, "Hij kan niet tegen zijn verlies.");
-    EXPECT_EQ(verlies.file(AssetKind::Picture), (AssetFile{"Beeld3", "verlies.gif"}));
-    EXPECT_EQ(verlies.file(AssetKind::KindTune), (AssetFile{"Geluid6", "verlies.mid"}));
-    EXPECT_EQ(song(ScreenId::frm1Graad2, "5").file(AssetKind::Picture), (AssetFile{"Beeld", "mosselman.gif"}));
+    EXPECT_EQ(song(ScreenId::frmKinderen2, "2").title, "Zomaar.....");
 }
 
-TEST(CataloguePages, TitlesAndCaptions)
+TEST(CataloguePages, CaptionIsTheTitleBehindThreeStars)
 {
     for (auto [section, p] : allPages()) {
         for (const SongEntry &e : p->entries) {
             SCOPED_TRACE(e.caption.toStdString());
             if (e.title.isEmpty())
                 continue;
-            // The caption is "*** " and the title, at most with one blank more.
+            // At most one blank more on the list than on the player page.
             EXPECT_TRUE(e.caption == "*** " + e.title || e.caption == "*** " + e.title + " ");
         }
     }
-    EXPECT_EQ(song(ScreenId::frm2Graad, "9").caption, "*** Wie gaat er mee ? ");
-    EXPECT_EQ(song(ScreenId::frm2Graad, "9").title, "Wie gaat er mee ?");
-    EXPECT_EQ(song(ScreenId::frm1Graad4, "3").title, "Oze wieze woze. ");
+    EXPECT_TRUE(song(ScreenId::frm2Graad, "9").caption.endsWith(QLatin1Char(' ')));
+    EXPECT_FALSE(song(ScreenId::frm2Graad, "9").title.endsWith(QLatin1Char(' ')));
 }
 
-// Each file is named after the song's stem; the only departures are the
-// "luisteren gewoon" files kept in Geluid2 on frm2Graad4 and the kind voor
-// kind pictures in Beeld3.
+// Each file is named after the song's stem. A "luisteren gewoon" file may lie
+// in Geluid2 under the extra tune's name, where the song has no extra tune;
+// kind voor kind pictures lie in Beeld3.
 TEST(CatalogueFiles, NamesFollowTheStemPattern)
 {
     const std::map<AssetKind, QString> suffix = {
@@ -242,7 +250,6 @@ TEST(CatalogueFiles, NamesFollowTheStemPattern)
         {AssetKind::ExtraTune, "2.mid"}, {AssetKind::SungVersion, ".mp3"}, {AssetKind::Tune, ".mid"},
         {AssetKind::KindTune, ".mid"},
     };
-    const std::set<QString> inGeluid2 = {"1", "3", "6", "9", "10"};
     for (auto [section, p] : allPages()) {
         for (const SongEntry &e : p->entries) {
             SCOPED_TRACE(screenName(p->listPage).toStdString() + " song " + e.number.toStdString());
@@ -259,9 +266,9 @@ TEST(CatalogueFiles, NamesFollowTheStemPattern)
                 ASSERT_TRUE(suffix.count(kind));
                 EXPECT_EQ(file.name, file.name.toLower());
                 AssetFile want{usualFolder(kind), e.stem + suffix.at(kind)};
-                if (p->listPage == ScreenId::frm2Graad4 && kind == AssetKind::NormalTune && inGeluid2.count(e.number))
+                if (kind == AssetKind::NormalTune && file.folder == "Geluid2" && !e.has(AssetKind::ExtraTune))
                     want = {"Geluid2", e.stem + "2.mid"};
-                if (section->number == 3 && kind == AssetKind::Picture)
+                if (isKindPage(*p) && kind == AssetKind::Picture)
                     want.folder = "Beeld3";
                 EXPECT_EQ(file, want) << file.folder.toStdString() << "\\" << file.name.toStdString();
             }
@@ -269,7 +276,9 @@ TEST(CatalogueFiles, NamesFollowTheStemPattern)
     }
     EXPECT_EQ(song(ScreenId::frm2Graad4, "1").file(AssetKind::NormalTune), (AssetFile{"Geluid2", "island2.mid"}));
     EXPECT_EQ(song(ScreenId::frm2Graad4, "2").file(AssetKind::NormalTune), (AssetFile{"Geluid", "4weverkens.mid"}));
+    // Tune names are given, not derived from the captions.
     EXPECT_EQ(song(ScreenId::frmDeuntje3, "7").file(AssetKind::Tune), (AssetFile{"Geluid4", "oorlogschip.mid"}));
+    EXPECT_TRUE(song(ScreenId::frmDeuntje3, "7").caption.contains("oorlogsschip"));
     EXPECT_EQ(song(ScreenId::frmDeuntje1, "10").file(AssetKind::Tune), (AssetFile{"Geluid4", "helikopter.mid"}));
     EXPECT_EQ(song(ScreenId::frmKinderen2, "9").file(AssetKind::KindTune), (AssetFile{"Geluid6", "beer.mid"}));
     EXPECT_EQ(song(ScreenId::frmKinderen2, "10").file(AssetKind::KindTune), (AssetFile{"Geluid6", "betoeterd.mid"}));
@@ -290,18 +299,24 @@ TEST(CatalogueFiles, EachPageKindHasItsOwnKindsOfFile)
                 for (AssetKind k : soundKinds)
                     EXPECT_FALSE(e.has(k));
                 EXPECT_FALSE(e.has(AssetKind::SheetMusic));
+                EXPECT_EQ(e.playsInPlace, e.title.isEmpty());
+                EXPECT_EQ(e.has(AssetKind::Picture), !e.playsInPlace);
             } else {
                 EXPECT_FALSE(e.has(AssetKind::Tune));
                 EXPECT_FALSE(e.has(AssetKind::KindTune));
+                EXPECT_FALSE(e.playsInPlace);
             }
         }
     }
+    // Only the last two songs of the second kind voor kind page play in place.
+    for (const SongEntry &e : page(ScreenId::frmKinderen2).entries)
+        EXPECT_EQ(e.playsInPlace, e.number == "9" || e.number == "10") << e.number.toStdString();
 }
 
-TEST(CatalogueAvailability, PlayerButtonsCoverEverySongsSounds)
+TEST(CatalogueAvailability, PlayerButtonsStandWhereSongsHaveTheirFiles)
 {
     for (auto [section, p] : allPages()) {
-        if (isTunePage(*p) || isKindPage(*p))
+        if (!isSongPage(*p))
             continue;
         SCOPED_TRACE(screenName(p->listPage).toStdString());
         for (AssetKind kind : soundKinds) {
@@ -314,12 +329,17 @@ TEST(CatalogueAvailability, PlayerButtonsCoverEverySongsSounds)
         for (const SongEntry &e : p->entries) {
             SCOPED_TRACE(e.number.toStdString());
             EXPECT_FALSE(e.title.isEmpty());
+            EXPECT_FALSE(e.lyrics().isEmpty());
             EXPECT_EQ(e.file(AssetKind::Picture)->folder, "Beeld");
             EXPECT_TRUE(std::any_of(soundKinds.begin(), soundKinds.end(), [&](AssetKind k) { return e.has(k); }));
             EXPECT_EQ(e.has(AssetKind::SheetMusic), p->player.sheetMusic);
         }
         EXPECT_EQ(p->player.sheetMusic, p->player.has(PlayerButton::Noten));
     }
+    for (auto [section, p] : allPages())
+        if (!isSongPage(*p))
+            for (const auto &place : p->player.places)
+                EXPECT_FALSE(place) << screenName(p->listPage).toStdString();
     // Named cases.
     EXPECT_FALSE(song(ScreenId::frm1Graad, "4").has(AssetKind::NormalTune));
     EXPECT_FALSE(song(ScreenId::frm1Graad, "5").has(AssetKind::ExtraTune));
@@ -330,61 +350,99 @@ TEST(CatalogueAvailability, PlayerButtonsCoverEverySongsSounds)
     EXPECT_TRUE(reus.has(AssetKind::NormalTune) && !reus.has(AssetKind::ExtraTune) && !reus.has(AssetKind::SungVersion));
 }
 
-TEST(CatalogueAvailability, KindVoorKindSongs)
+TEST(CatalogueLayout, PlayerPagesKeepToTheirColumnAndThePage)
 {
-    for (ScreenId id : {ScreenId::frmKinderen, ScreenId::frmKinderen2}) {
-        const CataloguePage &p = page(id);
-        EXPECT_TRUE(p.player.playsOnOpen);
-        EXPECT_FALSE(p.player.sheetMusic);
-        EXPECT_FALSE(p.player.promptTop);
-        for (const auto &place : p.player.places)
-            EXPECT_FALSE(place);
-        for (const SongEntry &e : p.entries) {
-            const bool inPlace = id == ScreenId::frmKinderen2 && (e.number == "9" || e.number == "10");
-            EXPECT_EQ(e.playsInPlace, inPlace) << e.number.toStdString();
-            EXPECT_EQ(e.has(AssetKind::Picture), !inPlace);
-            EXPECT_EQ(e.title.isEmpty(), inPlace);
-        }
-    }
-}
-
-TEST(CatalogueLayout, PromptStandsAboveTheHighestButtonUsed)
-{
+    const ScreenLayout &player = screenLayout(QStringLiteral("player"));
+    const int promptAbove = player.number(QStringLiteral("promptAbovePlace"));
+    EXPECT_EQ(PlayerLayout::placeTop(0), player.number(QStringLiteral("firstPlaceTop")));
+    EXPECT_EQ(PlayerLayout::placeTop(3) - PlayerLayout::placeTop(2), player.number(QStringLiteral("placeSpacing")));
     for (auto [section, p] : allPages()) {
-        if (isTunePage(*p) || isKindPage(*p))
+        if (isTunePage(*p))
             continue;
         SCOPED_TRACE(screenName(*p->playerPage).toStdString());
+        EXPECT_TRUE(withinPage(p->player.picture));
+        if (isKindPage(*p)) {
+            EXPECT_FALSE(p->player.promptTop);
+            continue;
+        }
         const auto &places = p->player.places;
         const auto first = std::find_if(places.begin(), places.end(), [](const auto &b) { return b.has_value(); });
         ASSERT_NE(first, places.end());
+        // The prompt stands above the highest button used, or is absent.
         if (p->player.promptTop)
-            EXPECT_EQ(*p->player.promptTop, PlayerLayout::placeTop(int(first - places.begin())) - 600);
+            EXPECT_EQ(*p->player.promptTop, PlayerLayout::placeTop(int(first - places.begin())) - promptAbove);
         // Buttons stand once each in the column.
         std::set<PlayerButton> seen;
         for (const auto &b : places)
             if (b)
                 EXPECT_TRUE(seen.insert(*b).second);
-        EXPECT_EQ(p->player.picture.left, 360);
-        EXPECT_EQ(p->player.picture.top, 1320);
+        // The picture stands above the prompt or the highest button.
+        const int below = p->player.promptTop ? *p->player.promptTop : PlayerLayout::placeTop(int(first - places.begin()));
+        EXPECT_LE(p->player.picture.top + p->player.picture.height, below);
     }
     EXPECT_FALSE(page(ScreenId::frm2Luister4).player.promptTop);
-    EXPECT_EQ(page(ScreenId::frm2Luister2).player.places[3], PlayerButton::Gewoon);
 }
 
-TEST(CatalogueLayout, DecorationsAndPrompts)
+TEST(CatalogueLayout, DecorationsAndPromptsFitThePage)
 {
+    const CataloguePage &first = page(ScreenId::frm1Graad);
     for (auto [section, p] : allPages()) {
         SCOPED_TRACE(screenName(p->listPage).toStdString());
         EXPECT_EQ(p->decoration.folder, "Beeld3");
         EXPECT_EQ(p->decoration.name.trimmed(), p->decoration.name.trimmed().toLower());
         EXPECT_TRUE(p->decoration.name.trimmed().endsWith(".gif"));
         const TwipRect &box = p->decorationBox;
-        EXPECT_EQ(box.left + box.width, 11775);
-        if (!isTunePage(*p))
-            EXPECT_EQ(box.top + box.height, 7545);
-        EXPECT_EQ(p->promptWidth, p->listPage == ScreenId::frm1Graad ? 9495 : 9255);
+        EXPECT_TRUE(withinPage(box));
+        // Every decoration ends at the same right edge; those of the song
+        // lists also at the same bottom.
+        EXPECT_EQ(box.left + box.width, first.decorationBox.left + first.decorationBox.width);
+        if (isSongPage(*p))
+            EXPECT_EQ(box.top + box.height, first.decorationBox.top + first.decorationBox.height);
+        EXPECT_TRUE(withinPage({360, 720, p->promptWidth, 495}));
     }
-    EXPECT_EQ(page(ScreenId::frm1Graad2).decoration.name, "wandelen2.gif ");
+    // A stored name may carry a trailing blank.
+    EXPECT_TRUE(page(ScreenId::frm1Graad2).decoration.name.endsWith(QLatin1Char(' ')));
+    // The prompt is the layout's width except where a page has its own.
+    EXPECT_EQ(page(ScreenId::frm1Graad3).promptWidth,
+              screenLayout(QStringLiteral("list")).element(QStringLiteral("Label1")).rect.width);
+}
+
+TEST(CatalogueFile, MalformedDocumentsAreReportedWithTheirPlace)
+{
+    // A small valid document, then faults each named by where they stand.
+    const QByteArray valid = R"({"backgroundMusic": "a.mid", "startPicture": "b.gif", "sections": [
+        {"number": 1, "menuCaption": "x", "pages": [
+            {"listPage": "frm1Graad", "decoration": "d.gif", "decorationBox": [1, 2, 3, 4],
+             "last": {"caption": "&Sluiten", "target": "frmMenu"},
+             "entries": [{"row": 1, "label": "lbl01", "number": "1", "caption": "*** A.", "colour": "&H00FF0000&",
+                          "width": 100, "files": {"Tune": "a.mid"}}]}]}]})";
+    const SongCatalogue parsed = parseCatalogue(valid, QStringLiteral("test.json"));
+    ASSERT_EQ(parsed.sections().size(), 1u);
+    EXPECT_EQ(parsed.sections()[0].pages[0].entries[0].file(AssetKind::Tune), (AssetFile{"Geluid4", "a.mid"}));
+
+    const struct {
+        const char *from, *to, *message;
+    } faults[] = {
+        {"\"width\": 100", "\"width\": \"100\"", "test.json, sections[0].pages[0].entries[0].width: expected a number"},
+        {"\"frmMenu\"", "\"frmNergens\"", "sections[0].pages[0].last.target: \"frmNergens\" is not a screen"},
+        {"\"Tune\": \"a.mid\"", "\"Deuntje\": \"a.mid\"", "entries[0].files.Deuntje: \"Deuntje\" is not a kind"},
+        {"[1, 2, 3, 4]", "[1, 2, 3]", "decorationBox: expected a list of 4"},
+        {"\"decoration\"", "\"decoratie\"", "pages[0]: unknown key \"decoratie\""},
+        {"\"startPicture\": \"b.gif\", ", "", "\"startPicture\" is missing"},
+        {"\"sections\": [", "\"sections\": [[", "not valid JSON"},
+    };
+    for (const auto &fault : faults) {
+        QByteArray broken = valid;
+        ASSERT_TRUE(broken.contains(fault.from)) << fault.from;
+        broken.replace(fault.from, fault.to);
+        try {
+            parseCatalogue(broken, QStringLiteral("test.json"));
+            ADD_FAILURE() << "accepted: " << fault.to;
+        } catch (const json::Error &error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromLatin1(fault.message)))
+                << error.what() << "\n  wanted: " << fault.message;
+        }
+    }
 }
 
 TEST(Colours, ParseLowByteAsRed)
