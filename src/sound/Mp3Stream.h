@@ -23,6 +23,8 @@ public:
     static std::unique_ptr<Mp3Stream> open(const QString &path, int passes, int outputRate, QString *error);
 
     // Writes up to 'frames' interleaved stereo frames; fewer only at the end.
+    // Decodes (and so reads the file) as it goes: for the loader thread,
+    // which hands the sound on to the mixer through an Mp3Feed.
     int read(float *interleaved, int frames);
     bool finished() const { return m_flushed && m_pending.size() == m_pendingPos; }
 
