@@ -5,6 +5,7 @@
 #include "ScreenId.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <map>
@@ -76,6 +77,8 @@ struct CataloguePage {
     bool musicToggle = false;      // "&MUZIEK AAN/UIT"
     bool playerReturnsToShared = false; // player "&Sluiten" shows the shared list page
     PlayerLayout player;
+    QSize markerSize;    // twips (width, height) of the note markers beside titles that play on the page; empty: no markers
+    QString notePicture; // resource path of the markers' picture, e.g. ":/pictures/noot1.png"; empty: markers without a picture
     std::vector<SongEntry> entries; // in row order
 
     const SongEntry *entry(const SongNumber &number) const;

@@ -6,6 +6,8 @@
 #include "JsonReader.h"
 #include "Layout.h"
 
+#include <QRegularExpression>
+
 namespace liedolo {
 
 namespace {
@@ -121,10 +123,32 @@ LastButton readLastButton(const Node &node)
             optionalFlag(node, "shared")};
 }
 
+QSize sizeOf(const Node &node)
+{
+    const auto v = node.items(2);
+    const QSize size(v[0].integer(), v[1].integer());
+    if (size.width() <= 0 || size.height() <= 0)
+        node.fail(QStringLiteral("a size must be two positive numbers"));
+    return size;
+}
+
+// The note picture is painted at build time from its name and pixel size and
+// compiled in under :/pictures; the program needs only its resource path.
+QString notePictureOf(const Node &node)
+{
+    node.allowOnly({"name", "pixels"});
+    const Node name = node.at(QStringLiteral("name"));
+    static const QRegularExpression plainName(QStringLiteral("^[a-z0-9_]+\\.png$"));
+    if (!plainName.match(name.text()).hasMatch())
+        name.fail(QStringLiteral("\"%1\" is not a note picture's file name (lower case, .png)").arg(name.text()));
+    sizeOf(node.at(QStringLiteral("pixels")));
+    return QStringLiteral(":/pictures/") + name.text();
+}
+
 CataloguePage readPage(const Node &node)
 {
     node.allowOnly({"listPage", "playerPage", "code", "decoration", "decorationBox", "promptWidth", "last", "infoCode",
-                    "musicToggle", "playerReturnsToShared", "player", "entries"});
+                    "musicToggle", "playerReturnsToShared", "player", "entries", "markerSize", "notePicture"});
     CataloguePage page;
     page.listPage = screenNamed(node.at(QStringLiteral("listPage")));
     if (auto player = node.find(QStringLiteral("playerPage")))
@@ -145,6 +169,13 @@ CataloguePage readPage(const Node &node)
         page.player.picture = {}; // the page plays its entries itself
     for (const Node &entry : node.at(QStringLiteral("entries")).items())
         page.entries.push_back(readEntry(entry));
+    if (auto marker = node.find(QStringLiteral("markerSize")))
+        page.markerSize = sizeOf(*marker);
+    if (auto picture = node.find(QStringLiteral("notePicture"))) {
+        if (page.markerSize.isEmpty())
+            picture->fail(QStringLiteral("a note picture needs a markerSize to be shown in"));
+        page.notePicture = notePictureOf(*picture);
+    }
     return page;
 }
 

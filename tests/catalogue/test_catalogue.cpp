@@ -407,6 +407,42 @@ TEST(CatalogueLayout, DecorationsAndPromptsFitThePage)
               screenLayout(QStringLiteral("list")).element(QStringLiteral("Label1")).rect.width);
 }
 
+TEST(CatalogueMarkers, PagesThatPlayOnTheListCarryMarkersBesideThoseTitles)
+{
+    const struct {
+        ScreenId page;
+        QSize marker;
+        const char *picture;
+    } markers[] = {
+        {ScreenId::frmDeuntje1, {585, 720}, ":/pictures/noot1.png"},
+        {ScreenId::frmDeuntje2, {705, 720}, ":/pictures/noot2.png"},
+        {ScreenId::frmDeuntje3, {585, 600}, ":/pictures/noot3.png"},
+        {ScreenId::frmDeuntje4, {705, 720}, ":/pictures/noot4.png"},
+        {ScreenId::frmKinderen2, {705, 720}, ""},
+    };
+    for (auto [section, p] : allPages()) {
+        SCOPED_TRACE(screenName(p->listPage).toStdString());
+        const auto expected = std::find_if(std::begin(markers), std::end(markers),
+                                           [&](const auto &m) { return m.page == p->listPage; });
+        if (expected == std::end(markers)) {
+            EXPECT_TRUE(p->markerSize.isEmpty());
+            EXPECT_TRUE(p->notePicture.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(p->markerSize, expected->marker);
+        EXPECT_EQ(p->notePicture, QString::fromLatin1(expected->picture));
+        // A marker stands 105 twips right of its title and 120 above it, and
+        // stays on the page; only the titles that play on the page have one.
+        for (const SongEntry &e : p->entries) {
+            if (p->playerPage && !e.playsInPlace)
+                continue;
+            const TwipRect marker{465 + e.width, 1200 + 600 * (e.row - 1), p->markerSize.width(),
+                                  p->markerSize.height()};
+            EXPECT_TRUE(withinPage(marker)) << e.number.toStdString();
+        }
+    }
+}
+
 TEST(CatalogueFile, MalformedDocumentsAreReportedWithTheirPlace)
 {
     // A small valid document, then faults each named by where they stand.
@@ -414,11 +450,14 @@ TEST(CatalogueFile, MalformedDocumentsAreReportedWithTheirPlace)
         {"number": 1, "menuCaption": "x", "pages": [
             {"listPage": "frm1Graad", "decoration": "d.gif", "decorationBox": [1, 2, 3, 4],
              "last": {"caption": "&Sluiten", "target": "frmMenu"},
+             "markerSize": [585, 720], "notePicture": {"name": "noot1.png", "pixels": [55, 50]},
              "entries": [{"row": 1, "label": "lbl01", "number": "1", "caption": "*** A.", "colour": "&H00FF0000&",
                           "width": 100, "files": {"Tune": "a.mid"}}]}]}]})";
     const SongCatalogue parsed = parseCatalogue(valid, QStringLiteral("test.json"));
     ASSERT_EQ(parsed.sections().size(), 1u);
     EXPECT_EQ(parsed.sections()[0].pages[0].entries[0].file(AssetKind::Tune), (AssetFile{"Geluid4", "a.mid"}));
+    EXPECT_EQ(parsed.sections()[0].pages[0].markerSize, QSize(585, 720));
+    EXPECT_EQ(parsed.sections()[0].pages[0].notePicture, ":/pictures/noot1.png");
 
     const struct {
         const char *from, *to, *message;
@@ -430,6 +469,9 @@ TEST(CatalogueFile, MalformedDocumentsAreReportedWithTheirPlace)
         {"\"decoration\"", "\"decoratie\"", "pages[0]: unknown key \"decoratie\""},
         {"\"startPicture\": \"b.gif\", ", "", "\"startPicture\" is missing"},
         {"\"sections\": [", "\"sections\": [[", "not valid JSON"},
+        {"[55, 50]", "[55, 0]", "notePicture.pixels: a size must be two positive numbers"},
+        {"\"noot1.png\"", "\"../noot1.png\"", "notePicture.name: \"../noot1.png\" is not a note picture's file name"},
+        {"\"markerSize\": [585, 720], ", "", "notePicture: a note picture needs a markerSize"},
     };
     for (const auto &fault : faults) {
         QByteArray broken = valid;
