@@ -64,3 +64,22 @@ def background_music(catalogue):
 def start_picture(catalogue):
     cell = catalogue.get("startPicture")
     return asset_file("Decoration", cell) if cell else None
+
+
+def note_pictures(catalogue):
+    """The note pictures of the pages that carry one, in catalogue order: a
+    list of (page, file name, (width, height) in pixels as shown)."""
+    out = []
+    for _, page in pages(catalogue):
+        picture = page.get("notePicture")
+        if not picture:
+            continue
+        name, size = picture.get("name"), picture.get("pixels")
+        if not isinstance(name, str) or not name.endswith(".png") or "/" in name or "\\" in name:
+            raise CatalogueError("page %s: the note picture's name %r is not a plain .png file name"
+                                 % (page.get("listPage"), name))
+        if not (isinstance(size, list) and len(size) == 2 and all(isinstance(v, int) and v > 0 for v in size)):
+            raise CatalogueError("page %s: the note picture's pixels %r are not two positive numbers"
+                                 % (page.get("listPage"), size))
+        out.append((page.get("listPage"), name, tuple(size)))
+    return out

@@ -649,13 +649,22 @@ public:
             flower(rand(0.04, 0.96) * w, h * rand(0.84, 0.95), m() * 0.016, i % 2 ? QColor(255, 255, 255) : QColor(255, 130, 170));
     }
 
+    void playground()
+    {
+        // The meadow with a sandpit; the swing itself is drawn around the
+        // main figure (drawSwing), so that the figure sits on its seat.
+        meadow();
+        p.setBrush(QColor(240, 215, 140));
+        p.drawEllipse(QPointF(w * 0.8, h * 0.9), w * 0.16, h * 0.04);
+    }
+
     bool draw(const QString &name)
     {
         static const std::map<QString, void (Scene::*)()> scenes = {
             {"meadow", &Scene::meadow}, {"sky", &Scene::sky},     {"sea", &Scene::sea},         {"night", &Scene::night},
             {"room", &Scene::room},     {"snow", &Scene::snow},   {"autumn", &Scene::autumn},   {"rain", &Scene::rain},
             {"farm", &Scene::farm},     {"city", &Scene::city},   {"forest", &Scene::forest},   {"beach", &Scene::beach},
-            {"stage", &Scene::stage},   {"morning", &Scene::morning},
+            {"stage", &Scene::stage},   {"morning", &Scene::morning}, {"playground", &Scene::playground},
         };
         auto it = scenes.find(name);
         if (it == scenes.end())
@@ -718,10 +727,83 @@ void drawText(QPainter &p, const QRectF &area, const QString &text, const QColor
     p.restore();
 }
 
+// A swing frame whose seat hangs just below the figure centred on 'centre'
+// (of the given size): two slanted legs on each side, a beam, two ropes.
+void drawSwing(QPainter &p, QPointF centre, double size, double height)
+{
+    const double half = size * 0.62, beamY = height * 0.12, groundY = height * 0.9;
+    const double seatY = centre.y() + size * 0.5;
+    const QColor wood(150, 95, 50), metal(70, 110, 190);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const double post = std::max(2.0, size * 0.045);
+    p.setPen(QPen(metal, post, Qt::SolidLine, Qt::RoundCap));
+    for (double side : {-1.0, 1.0}) {
+        const double x = centre.x() + side * half;
+        p.drawLine(QPointF(x, beamY), QPointF(x - size * 0.18, groundY));
+        p.drawLine(QPointF(x, beamY), QPointF(x + size * 0.18, groundY));
+    }
+    p.drawLine(QPointF(centre.x() - half - post, beamY), QPointF(centre.x() + half + post, beamY));
+    p.setPen(QPen(QColor(90, 70, 50), std::max(1.5, size * 0.018)));
+    for (double side : {-1.0, 1.0})
+        p.drawLine(QPointF(centre.x() + side * size * 0.42, beamY), QPointF(centre.x() + side * size * 0.42, seatY));
+    p.setPen(Qt::NoPen);
+    p.setBrush(wood);
+    p.drawRoundedRect(QRectF(centre.x() - size * 0.5, seatY - size * 0.03, size, size * 0.08), size * 0.02, size * 0.02);
+    p.restore();
+}
+
+// A small musical note (an eighth note: head, stem and flag) filling the
+// picture, on a transparent ground; the screens stretch it to their markers.
+QImage paintNote(int width, int height, const QColor &colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Shapes are written in a unit square and mapped to pixels before they
+    // are drawn: drawn through a scaled painter, curves come out as polygons.
+    const double margin = 0.06;
+    const QTransform toPixels = QTransform()
+                                    .translate(width * margin, height * margin)
+                                    .scale(width * (1 - 2 * margin), height * (1 - 2 * margin));
+    QPainterPath flag;
+    flag.moveTo(0.6, 0.05);
+    flag.cubicTo(0.66, 0.22, 0.98, 0.3, 0.86, 0.62);
+    flag.cubicTo(0.88, 0.42, 0.74, 0.36, 0.6, 0.34);
+    flag.closeSubpath();
+    QPainterPath stem;
+    stem.addRect(QRectF(0.545, 0.05, 0.075, 0.72));
+    QPainterPath head;
+    head.addEllipse(QPointF(0, 0), 0.27, 0.18);
+    head = QTransform().translate(0.36, 0.77).rotate(-24).map(head);
+    // Every part outlined first and filled afterwards, so the parts join
+    // without seams and share one outline (a boolean union would flatten the
+    // curves at this small scale).
+    const QPainterPath parts[] = {toPixels.map(flag), toPixels.map(stem), toPixels.map(head)};
+    const double outline = std::max(1.0, std::min(width, height) * 0.04);
+    p.setPen(QPen(colour.darker(170), 2 * outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(colour);
+    for (const QPainterPath &part : parts)
+        p.drawPath(part);
+    p.setPen(Qt::NoPen);
+    for (const QPainterPath &part : parts)
+        p.drawPath(part);
+    // A soft shine on the head, so the note looks round rather than flat.
+    QPainterPath shine;
+    shine.addEllipse(QPointF(0.29, 0.72), 0.08, 0.045);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 120));
+    p.drawPath(toPixels.map(shine));
+    p.end();
+    return image;
+}
+
 void usage()
 {
     std::fprintf(stderr, "usage: liedolo-paint --width W --height H (--spec \"<emoji> ; <scene> ; <text>\" | --spec-file F)\n"
-                         "                     --out FILE.png [--text TEXT] [--text-colour COLOUR] [--ground COLOUR]\n");
+                         "                     --out FILE.png [--text TEXT] [--text-colour COLOUR] [--ground COLOUR]\n"
+                         "       liedolo-paint --width W --height H --note COLOUR --out FILE.png\n");
     std::exit(2);
 }
 
@@ -733,7 +815,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
 
     int width = 0, height = 0;
-    QString specLine, out, text, ground;
+    QString specLine, out, text, ground, note;
     QColor textColour(Qt::red);
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -770,10 +852,22 @@ int main(int argc, char **argv)
             textColour = QColor(value());
         else if (a == "--ground")
             ground = value();
+        else if (a == "--note")
+            note = value();
         else
             usage();
     }
-    if (width <= 0 || height <= 0 || specLine.isEmpty() || out.isEmpty())
+    if (width <= 0 || height <= 0 || out.isEmpty())
+        usage();
+    if (!note.isEmpty()) {
+        const QColor colour(note);
+        if (!colour.isValid())
+            fail(QStringLiteral("unknown note colour \"%1\"").arg(note));
+        if (!paintNote(width, height, colour).save(out, "PNG"))
+            fail(QStringLiteral("cannot write %1").arg(out));
+        return 0;
+    }
+    if (specLine.isEmpty())
         usage();
     if (!textColour.isValid())
         fail(QStringLiteral("unknown text colour"));
@@ -798,7 +892,7 @@ int main(int argc, char **argv)
         shadow = scene.grounded;
         if (!drawn)
             fail(QStringLiteral("unknown scene \"%1\" (meadow, sky, sea, night, room, snow, autumn, rain, farm, city, "
-                                "forest, beach, stage, morning)")
+                                "forest, beach, stage, morning, playground)")
                      .arg(spec.scene));
     }
 
@@ -813,6 +907,8 @@ int main(int argc, char **argv)
     } else {
         const auto places = placements(int(spec.emoji.size()));
         const double m = std::min(width, height);
+        if (spec.scene == QLatin1String("playground"))
+            drawSwing(p, QPointF(places[0].x * width, places[0].y * height), places[0].size * m, height);
         // The small ones first, so the large one stands in front.
         for (int i = int(spec.emoji.size()) - 1; i >= 0; --i)
             drawEmoji(p, spec.emoji[i], QPointF(places[i].x * width, places[i].y * height), places[i].size * m, i == 0 && shadow);
