@@ -3,11 +3,13 @@
 // background music and the start picture) must lie where the program looks
 // for it, pictures must decode, and tunes and sung versions must sound within
 // their first seconds when played by the program's own sound engine. Every
-// song with a title must have lyrics.
+// song with a title must have lyrics, and every note picture a page shows
+// must be compiled into the program.
 //
-//   liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont F]
+//   liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont F] [--list]
 //
 // Prints one line per problem, naming the file and why; exits 1 if any.
+// --list prints the files it would check (folder/name, one a line) instead.
 
 #include "AudioEngine.h"
 #include "Catalogue.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QSet>
 #include <QStringList>
@@ -141,8 +144,19 @@ QString entryName(const CataloguePage &page, const SongEntry &entry)
 
 void usage()
 {
-    std::fprintf(stderr, "usage: liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont <sf2>]\n");
+    std::fprintf(stderr,
+                 "usage: liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont <sf2>] [--list]\n");
     std::exit(2);
+}
+
+// The note pictures are not files beside the program but resources in it.
+void checkNotePicture(Checker &checker, const CataloguePage &page)
+{
+    if (page.notePicture.isEmpty())
+        return;
+    if (QImage(page.notePicture).isNull())
+        checker.problem(QStringLiteral("%1 (%2 note picture)").arg(page.notePicture, screenName(page.listPage)),
+                        QStringLiteral("missing: not compiled into the program"));
 }
 
 } // namespace
@@ -153,6 +167,7 @@ int main(int argc, char **argv)
     QString appDir;
     QString soundfont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"); // small: loads fast
     QSet<int> sections;
+    bool listOnly = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         auto value = [&]() -> QString {
@@ -164,6 +179,8 @@ int main(int argc, char **argv)
             appDir = value();
         else if (args[i] == QLatin1String("--soundfont"))
             soundfont = value();
+        else if (args[i] == QLatin1String("--list"))
+            listOnly = true;
         else if (args[i] == QLatin1String("--sections")) {
             for (const QString &n : value().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 bool ok = false;
@@ -190,18 +207,20 @@ int main(int argc, char **argv)
         if (!sections.isEmpty() && !sections.contains(section.number))
             continue;
         for (const CataloguePage &page : section.pages) {
+            if (!listOnly)
+                checkNotePicture(checker, page);
             checks.push_back({AssetKind::Decoration, page.decoration, screenName(page.listPage)});
             for (const SongEntry &entry : page.entries) {
                 ++songs;
                 const QString owner = entryName(page, entry);
-                if (!entry.title.isEmpty() && entry.lyrics().trimmed().isEmpty())
+                if (!listOnly && !entry.title.isEmpty() && entry.lyrics().trimmed().isEmpty())
                     checker.problem(owner, QStringLiteral("has a title but no lyrics (stem \"%1\")").arg(entry.stem));
                 for (const auto &[kind, file] : entry.files)
                     checks.push_back({kind, file, owner});
                 // The extra arrangement must be another piece of music, not
                 // the plain one under a second name.
                 const auto normal = entry.file(AssetKind::NormalTune), extra = entry.file(AssetKind::ExtraTune);
-                if (normal && extra) {
+                if (!listOnly && normal && extra) {
                     QFile a(SongCatalogue::instance().assetPath(AssetKind::NormalTune, *normal));
                     QFile b(SongCatalogue::instance().assetPath(AssetKind::ExtraTune, *extra));
                     if (a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll())
@@ -223,6 +242,11 @@ int main(int argc, char **argv)
             seen.insert(key);
             unique.push_back(c);
         }
+    }
+    if (listOnly) {
+        for (const Check &c : unique)
+            std::printf("%s/%s\n", qPrintable(c.file.folder), qPrintable(c.file.name.trimmed()));
+        return 0;
     }
     for (const Check &c : unique)
         checker.check(c);

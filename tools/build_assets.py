@@ -11,8 +11,11 @@ content/layout.json) show it:
   NormalTune                 MIDI by abc2midi: melody, chords and bass
   ExtraTune                  MIDI by abc2midi: another arrangement with drums
   SungVersion                MP3 by tools/sing.py (or a choir-voice fallback)
-  BackgroundMusic, Tune,
-  KindTune                   MIDI by abc2midi from content/music or songs
+  BackgroundMusic            MIDI by abc2midi from content/music
+  Tune                       MIDI by abc2midi from content/tunes, as written
+                             (arranged already: voices, instruments, drums)
+  KindTune                   MIDI by abc2midi from content/kind: a sing-along
+                             arrangement, or a lively one for an instrumental
 
 It is incremental (a manifest in the cache folder records what each output
 was made from) and runs the generators in a pool of worker processes.
@@ -57,6 +60,13 @@ PICTURE_SCALE = 2
 # A MIDI file must not end in silence: the player plays it ten times in a
 # row, and a gap would break the music. Allowed slack after the last note.
 MAX_MIDI_TAIL = 0.6
+
+# A tune plays on its page from start to end, so it must be a whole piece:
+# this long, without a silent start or end, with at least melody, bass and
+# chords or percussion on channels of their own.
+TUNE_SECONDS = (30.0, 120.0)
+TUNE_MAX_SILENCE = 0.3
+TUNE_MIN_CHANNELS = 3
 
 PICTURE_KINDS = {"Picture", "Decoration"}
 MIDI_KINDS = {"NormalTune", "ExtraTune", "Tune", "KindTune", "BackgroundMusic"}
@@ -273,6 +283,26 @@ def read_midi(path):
             "notes": notes}
 
 
+def check_tune(path, label):
+    """A tune of the tune pages, made from its source as written."""
+    info = read_midi(path)
+    if not info["notes"]:
+        raise GeneratorError("%s: the MIDI file has no notes" % label)
+    problems = []
+    if info["first_on"] > TUNE_MAX_SILENCE:
+        problems.append("the music starts only after %.2f s" % info["first_on"])
+    if info["end"] - info["last_off"] > TUNE_MAX_SILENCE:
+        problems.append("%.2f s of silence after the last note" % (info["end"] - info["last_off"]))
+    low, high = TUNE_SECONDS
+    if not low <= info["last_off"] <= high:
+        problems.append("it lasts %.1f s, not %d s to %d s" % (info["last_off"], low, high))
+    if len(info["channels"]) < TUNE_MIN_CHANNELS:
+        problems.append("it plays on %d channel(s), not at least %d" % (len(info["channels"]), TUNE_MIN_CHANNELS))
+    if problems:
+        raise ContentError("%s: %s" % (label, "; ".join(problems)))
+    return info
+
+
 def check_midi(path, label):
     info = read_midi(path)
     if not info["notes"]:
@@ -344,13 +374,12 @@ def normal_tune_abc(abc, melody_program=0, repeats=1):
     return "\n".join(out) + "\n"
 
 
-def extra_tune_abc(abc, stem):
-    """Another arrangement: other instruments, a lively broken-chord pattern,
-    drums, and the last phrase played first as an introduction."""
+def with_intro(abc):
+    """The music lines with the last phrase (up to four bars) of the song
+    before them as an introduction, which tells a listener, or a child who
+    sings along, where the song begins."""
     nd = meter(abc)
-    palette = EXTRA_PALETTES[int(hashlib.sha1(stem.encode()).hexdigest(), 16) % len(EXTRA_PALETTES)]
     lines = body_without_lyrics(abc)
-    # Introduction: the last (up to four) bars of the song.
     last_line = len(lines) - 1
     bars = bars_of(lines[last_line])
     first = max(0, len(bars) - 4)
@@ -369,10 +398,16 @@ def extra_tune_abc(abc, stem):
     upbeat = lengths[0]
     if upbeat < full:
         if lengths[-1] + upbeat == full:
-            lines = ["| ".join(intro_bars) + " " + lines[0]] + lines[1:]
-            intro = None
-        else:
-            lines = ["%s %s" % (rest((full - upbeat) / unit_length(abc)), lines[0])] + lines[1:]
+            return ["| ".join(intro_bars) + " " + lines[0]] + lines[1:]
+        lines = ["%s %s" % (rest((full - upbeat) / unit_length(abc)), lines[0])] + lines[1:]
+    return [intro] + lines
+
+
+def extra_tune_abc(abc, stem):
+    """Another arrangement: other instruments, a lively broken-chord pattern,
+    drums, and the last phrase played first as an introduction."""
+    nd = meter(abc)
+    palette = EXTRA_PALETTES[int(hashlib.sha1(stem.encode()).hexdigest(), 16) % len(EXTRA_PALETTES)]
     out = tune_header(abc) + ["K:%s" % header(abc, "K")]
     out += [f"%%MIDI program {palette['melody']}",
             f"%%MIDI chordprog {palette['chords']}",
@@ -383,9 +418,63 @@ def extra_tune_abc(abc, stem):
             f"%%MIDI gchord {pattern(LIVELY_GCHORD, nd, 'fchc')}",
             f"%%MIDI drum {pattern(DRUMS, nd, DRUMS[(2, 4)])}",
             "%%MIDI drumon"]
-    if intro:
-        out.append(intro)
-    out += lines
+    out += with_intro(abc)
+    return "\n".join(out) + "\n"
+
+
+# Sing-along arrangements of the kind-voor-kind songs: a clear melody
+# instrument well above a soft accompaniment; a song keeps its choice from
+# build to build (picked by its name).
+SING_ALONG_PALETTES = [
+    # melody, chords, bass
+    {"melody": 73, "chords": 0, "bass": 32},    # flute, piano, acoustic bass
+    {"melody": 71, "chords": 24, "bass": 33},   # clarinet, nylon guitar, finger bass
+    {"melody": 68, "chords": 4, "bass": 32},    # oboe, electric piano, acoustic bass
+    {"melody": 22, "chords": 25, "bass": 33},   # harmonica, steel guitar, finger bass
+    {"melody": 74, "chords": 21, "bass": 58},   # recorder, accordion, tuba
+]
+# At most this many passes through the song, whatever its lyrics.
+MAX_SING_ALONG_PASSES = 6
+
+
+def sung_passes(abc):
+    """How often the music must sound for the whole text to be sung: the
+    lyrics' lines over the lines sung in one pass."""
+    lyric_lines = sum(1 for kind, text, _ in abc["body"] if kind == "W" and text.strip())
+    sung_per_pass = 0
+    previous = None
+    for kind, _, _ in abc["body"]:
+        if kind == "w" and previous == "music":
+            sung_per_pass += 1
+        previous = kind
+    if not lyric_lines or not sung_per_pass:
+        return 1
+    return max(1, min(MAX_SING_ALONG_PASSES, round(lyric_lines / sung_per_pass)))
+
+
+def end_bars_inside(lines):
+    """Final bar lines become plain ones except at the very end."""
+    return [line.replace("|]", "|") if i < len(lines) - 1 else line for i, line in enumerate(lines)]
+
+
+def kind_tune_abc(abc, stem):
+    """A kind-voor-kind song: sung songs get a sing-along arrangement (an
+    introduction, then the melody once per verse on a prominent instrument
+    over soft chords and bass); the instrumental ones a lively arrangement."""
+    if not any(kind == "W" and text.strip() for kind, text, _ in abc["body"]):
+        return extra_tune_abc(abc, stem)
+    nd = meter(abc)
+    palette = SING_ALONG_PALETTES[int(hashlib.sha1(stem.encode()).hexdigest(), 16) % len(SING_ALONG_PALETTES)]
+    out = tune_header(abc) + ["K:%s" % header(abc, "K")]
+    out += [f"%%MIDI program {palette['melody']}",
+            f"%%MIDI chordprog {palette['chords']}",
+            f"%%MIDI bassprog {palette['bass']}",
+            "%%MIDI chordvol 45",
+            "%%MIDI bassvol 60",
+            "%%MIDI beat 122 112 102 1",
+            f"%%MIDI gchord {pattern(PLAIN_GCHORD, nd, 'fzcz')}"]
+    passes = sung_passes(abc)
+    out += end_bars_inside(with_intro(abc) + body_without_lyrics(abc) * (passes - 1))
     return "\n".join(out) + "\n"
 
 
@@ -558,10 +647,24 @@ def make_sheet(job, work):
     return out
 
 
+def make_tune(job, work):
+    """A tune is written out in full, voices and instruments included, so
+    abc2midi gets it as it stands; what comes out is still checked."""
+    out = pathlib.Path(work) / "tune.mid"
+    text = pathlib.Path(job["source"]).read_text(encoding="utf-8")
+    abc2midi(text, out, work, job["label"])
+    check_tune(out, job["label"])
+    return out
+
+
 def make_midi(job, work):
+    if job["kind"] == "Tune":
+        return make_tune(job, work)
     abc = read_abc(job["source"])
     out = pathlib.Path(work) / "tune.mid"
-    if job["kind"] == "ExtraTune":
+    if job["kind"] == "KindTune":
+        text = kind_tune_abc(abc, job["stem"])
+    elif job["kind"] == "ExtraTune":
         text = extra_tune_abc(abc, job["stem"])
     elif job["kind"] == "BackgroundMusic":
         text = normal_tune_abc(abc, melody_program=job.get("program", 73))
@@ -684,6 +787,8 @@ def plan(catalogue, layouts, content):
     """Every output the catalogue names: {out_rel: request}. A picture's
     request carries its size, a sheet's the lyrics area's."""
     songs = content / "songs"
+    kind_songs = content / "kind"
+    tunes = content / "tunes"
     pictures = content / "pictures"
     music = content / "music"
     wanted = {}
@@ -733,19 +838,19 @@ def plan(catalogue, layouts, content):
         kind, name, entry = req["kind"], req["name"], req["entry"]
         stem = song_stem(entry, name)
         req["stem"] = stem
+        # The kind-voor-kind songs have their own folder of sources.
+        song_folder = kind_songs if entry and "KindTune" in entry.get("files", {}) else songs
         if kind in ("Picture", "Decoration"):
             candidates = []
             if entry is not None:
-                candidates.append(songs / ("%s.abc" % stem))
+                candidates.append(song_folder / ("%s.abc" % stem))
             candidates.append(pictures / ("%s.txt" % base_name(name)))
         elif kind in ("SheetMusic", "NormalTune", "ExtraTune", "SungVersion"):
             candidates = [songs / ("%s.abc" % stem)]
-        elif kind in ("Tune", "KindTune"):
-            # A song with a title has words, so its source is a song file;
-            # a tune without one is instrumental music.
-            candidates = [music / ("%s.abc" % base_name(name)), songs / ("%s.abc" % stem)]
-            if entry and entry.get("title"):
-                candidates.reverse()
+        elif kind == "Tune":
+            candidates = [tunes / ("%s.abc" % base_name(name))]
+        elif kind == "KindTune":
+            candidates = [kind_songs / ("%s.abc" % stem)]
         elif kind == "BackgroundMusic":
             candidates = [music / ("%s.abc" % base_name(name))]
         else:
@@ -772,19 +877,43 @@ def picture_spec(source):
 # ------------------------------------------------------------------- main
 
 
+def list_outputs(wanted, content):
+    """One line per output the catalogue names, folder by folder: its source,
+    or the places looked for one. 1 if any has none."""
+    missing = 0
+    for rel in sorted(wanted, key=lambda r: (r.split("/")[0].lower(), r.lower())):
+        req = wanted[rel]
+        if not req["candidates"]:
+            continue
+        if req["source"]:
+            print("%s <- %s" % (rel, os.path.relpath(req["source"], content.parent)))
+        else:
+            missing += 1
+            print("%s <- MISSING (%s)" % (rel, " or ".join(os.path.relpath(c, content.parent)
+                                                         for c in req["candidates"])))
+    print("build_assets: %d output(s), %d without a source" % (len(wanted), missing))
+    return 1 if missing else 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--content", required=True, type=pathlib.Path)
     ap.add_argument("--catalogue", type=pathlib.Path, help="default: catalogue.json in the content folder")
     ap.add_argument("--layout", type=pathlib.Path, help="default: layout.json in the content folder")
-    ap.add_argument("--out", required=True, type=pathlib.Path, help="the program's folder")
-    ap.add_argument("--cache", required=True, type=pathlib.Path)
-    ap.add_argument("--paint", required=True)
-    ap.add_argument("--soundfont", required=True)
+    ap.add_argument("--out", type=pathlib.Path, help="the program's folder")
+    ap.add_argument("--cache", type=pathlib.Path)
+    ap.add_argument("--paint")
+    ap.add_argument("--soundfont")
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--only", action="append", default=[],
                     help="build only outputs whose folder/file contains this text (repeatable)")
+    ap.add_argument("--list", action="store_true",
+                    help="list every output with its source, make nothing; exit 1 if a source is missing")
     args = ap.parse_args()
+    if not args.list:
+        absent = [name for name in ("out", "cache", "paint", "soundfont") if getattr(args, name) is None]
+        if absent:
+            ap.error("to build, give %s" % ", ".join("--" + name for name in absent))
 
     started = time.time()
     content = args.content.resolve()
@@ -794,6 +923,8 @@ def main():
         wanted = plan(catalogue, layouts, content)
     except (catalogue_file.CatalogueError, layout_file.LayoutError, ContentError) as err:
         sys.exit("build_assets: %s" % err)
+    if args.list:
+        return list_outputs(wanted, content)
     out_dir = args.out.resolve()
     cache = args.cache.resolve()
     cache.mkdir(parents=True, exist_ok=True)

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Builds the lyrics table compiled into the program from the W: lines of
-content/songs/*.abc. Output: one C++ source with lyricsFor()."""
+"""Builds the lyrics table compiled into the program from the W: lines of the
+song sources (content/songs/*.abc, content/kind/*.abc), keyed by file stem.
+Output: one C++ source with lyricsFor().
+
+  gen_lyrics.py <songs folder>... <output.cpp>"""
 import pathlib
 import sys
 
@@ -29,15 +32,27 @@ def cpp_literal(text):
     return '"' + "".join(out) + '"'
 
 
+def lyrics_by_stem(folders):
+    """{stem: lyrics} of every source with lyrics; a stem may occur once only,
+    since the catalogue finds the lyrics by stem alone."""
+    found, places = {}, {}
+    for folder in folders:
+        for path in sorted(pathlib.Path(folder).glob("*.abc")):
+            if path.stem in places:
+                sys.exit("gen_lyrics: %s and %s have the same stem" % (places[path.stem], path))
+            places[path.stem] = path
+            text = lyrics_of(path)
+            if text:
+                found[path.stem] = text
+    return found
+
+
 def main():
-    songs_dir = pathlib.Path(sys.argv[1])
-    output = pathlib.Path(sys.argv[2])
-    entries = []
-    for path in sorted(songs_dir.glob("*.abc")):
-        text = lyrics_of(path)
-        if text:
-            entries.append((path.stem, text))
-    body = ["// Generated from content/songs by tools/gen_lyrics.py. Do not edit.",
+    if len(sys.argv) < 3:
+        sys.exit("usage: gen_lyrics.py <songs folder>... <output.cpp>")
+    output = pathlib.Path(sys.argv[-1])
+    entries = sorted(lyrics_by_stem(sys.argv[1:-1]).items())
+    body = ["// Generated from the song sources by tools/gen_lyrics.py. Do not edit.",
             '#include "LyricsData.h"', "#include <map>", "",
             "namespace liedolo {", "namespace {",
             "const std::map<QString, const char *> &table()", "{",

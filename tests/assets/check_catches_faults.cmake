@@ -1,14 +1,15 @@
-# Copies the program folder, removes one picture, breaks one tune and
+# Copies the program folder, removes a file of each kind of section (a song
+# picture, a decoration, a tune, a kind-voor-kind song), breaks one tune and
 # silences one sung version, and expects liedolo-assetcheck to fail naming
-# all three.
+# every one of them.
 # -DCHECKER=... -DAPP_DIR=... -DWORK_DIR=...
-set(missing Beeld/jacob.gif)
+set(missing Beeld/jacob.gif Beeld3/schommel.gif Beeld3/verlies.gif Geluid4/oorlogschip.mid Geluid6/beer.mid)
 set(broken Geluid/jacob.mid)
 set(silent Geluid3/jacob.mp3)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-foreach(folder Beeld Beeld2 Beeld3 Geluid Geluid2 Geluid3)
+foreach(folder Beeld Beeld2 Beeld3 Geluid Geluid2 Geluid3 Geluid4 Geluid6)
     if(NOT EXISTS ${APP_DIR}/${folder})
         message(FATAL_ERROR "${APP_DIR}/${folder} is missing: build the assets first")
     endif()
@@ -19,12 +20,14 @@ foreach(f ${missing} ${broken} ${silent})
         message(FATAL_ERROR "${f} is not in the built tree, so this test cannot remove it")
     endif()
 endforeach()
-file(REMOVE ${WORK_DIR}/${missing})
+foreach(f ${missing})
+    file(REMOVE ${WORK_DIR}/${f})
+endforeach()
 file(WRITE ${WORK_DIR}/${broken} "not a MIDI file")
 execute_process(COMMAND sox -n -r 44100 -c 2 ${WORK_DIR}/silence.wav trim 0 8 COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND lame --quiet -V4 ${WORK_DIR}/silence.wav ${WORK_DIR}/${silent} COMMAND_ERROR_IS_FATAL ANY)
 
-execute_process(COMMAND ${CHECKER} --app ${WORK_DIR} --sections 1
+execute_process(COMMAND ${CHECKER} --app ${WORK_DIR}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(REMOVE_RECURSE ${WORK_DIR})
 message("${out}")

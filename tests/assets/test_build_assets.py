@@ -1,12 +1,14 @@
-"""The asset generators on a small fixture: a catalogue with one page whose
-songs and pictures have sources (and some that have none), shown on the
-program's own screen layouts.
+"""The asset generators on a small fixture: a catalogue with a song page
+whose songs and pictures have sources (and some that have none), a
+kind-voor-kind page and a tune page, shown on the program's own screen
+layouts; and the listing of the real content.
 
 Needs LIEDOLO_PAINT (the liedolo-paint executable); ctest sets it.
 """
 import json
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -14,13 +16,17 @@ import tempfile
 import unittest
 
 HERE = pathlib.Path(__file__).resolve().parent
-TOOLS = HERE.parent.parent / "tools"
+ROOT = HERE.parent.parent
+TOOLS = ROOT / "tools"
 sys.path.insert(0, str(TOOLS))
+import abcsubset  # noqa: E402
 import build_assets  # noqa: E402
+import catalogue as catalogue_file  # noqa: E402
 import layout  # noqa: E402
 
 SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2"
 LAYOUT = HERE.parent.parent / "content" / "layout.json"
+KIND_PICTURE_BOX = [360, 1320, 3135, 5985]
 
 CATALOGUE = {
     "backgroundMusic": "deuntje.mid",
@@ -39,7 +45,21 @@ CATALOGUE = {
             {"number": "2", "title": "Kikker twee.", "stem": "kikker", "files": {"NormalTune": "Geluid2\\kikker2b.mid"}},
             {"number": "3", "title": "Nog niet geschreven.", "stem": "ontbreekt", "files": {
                 "Picture": "ontbreekt.gif", "NormalTune": "ontbreekt.mid"}},
-        ]}]}],
+        ]}]},
+        {"number": 3, "menuCaption": "kind", "pages": [{
+            "listPage": "frmKinderen2", "playerPage": "frm4Luister2", "decoration": "boom.gif",
+            "decorationBox": [6600, 1320, 5175, 6225],
+            "player": {"places": [None, None, None, None], "picture": KIND_PICTURE_BOX, "playsOnOpen": True},
+            "entries": [
+                {"number": "1", "title": "Zonnig.", "stem": "zonnig", "files": {
+                    "Picture": "Beeld3\\zonnig.gif", "KindTune": "zonnig.mid"}},
+                {"number": "9", "playsInPlace": True, "files": {"KindTune": "trom.mid"}},
+            ]}]},
+        {"number": 4, "menuCaption": "deuntjes", "pages": [{
+            "listPage": "frmDeuntje1", "code": "17", "decoration": "boom.gif",
+            "decorationBox": [6600, 1320, 5175, 6225],
+            "entries": [{"number": "1", "stem": "rondje", "files": {"Tune": "rondje.mid"}}]}]},
+    ],
 }
 
 
@@ -74,7 +94,8 @@ class Pipeline(unittest.TestCase):
     def test_first_build_makes_every_file_that_has_a_source(self):
         self.assertEqual(self.first.returncode, 0, self.first.stdout + self.first.stderr)
         for rel in ["Beeld/kikker.gif", "Beeld2/kikker2.gif", "Geluid/kikker.mid", "Geluid2/kikker2.mid",
-                    "Geluid2/kikker2b.mid", "Geluid3/kikker.mp3", "Beeld3/boom.gif", "Geluid/deuntje.mid"]:
+                    "Geluid2/kikker2b.mid", "Geluid3/kikker.mp3", "Beeld3/boom.gif", "Geluid/deuntje.mid",
+                    "Beeld3/zonnig.gif", "Geluid6/zonnig.mid", "Geluid6/trom.mid", "Geluid4/rondje.mid"]:
             self.assertTrue((self.app / rel).is_file(), rel)
         # One line per missing source, naming it and what it would give.
         out = self.first.stdout
@@ -86,6 +107,10 @@ class Pipeline(unittest.TestCase):
     def test_pictures_are_gifs_at_twice_their_box(self):
         self.assertEqual(gif_size(self.app / "Beeld/kikker.gif"), (402, 494))     # 3015 x 3705 twips
         self.assertEqual(gif_size(self.app / "Beeld3/boom.gif"), (690, 830))      # 5175 x 6225 twips
+        # The kind-voor-kind pictures lie with the decorations, at twice the
+        # reduced player page's tall picture box.
+        _, _, width, height = KIND_PICTURE_BOX
+        self.assertEqual(gif_size(self.app / "Beeld3/zonnig.gif"), (round(width / 15) * 2, round(height / 15) * 2))
         # The sheet music fills the lyrics area's width and stays within its height.
         lyrics_area = layout.load(LAYOUT).element("player", "imgNoten")["rect"]
         width, height = gif_size(self.app / "Beeld2/kikker2.gif")
@@ -93,7 +118,8 @@ class Pipeline(unittest.TestCase):
         self.assertLessEqual(height, round(lyrics_area[3] / 15))
 
     def test_tunes_start_at_once_and_end_with_their_last_note(self):
-        for rel in ["Geluid/kikker.mid", "Geluid2/kikker2.mid", "Geluid2/kikker2b.mid", "Geluid/deuntje.mid"]:
+        for rel in ["Geluid/kikker.mid", "Geluid2/kikker2.mid", "Geluid2/kikker2b.mid", "Geluid/deuntje.mid",
+                    "Geluid6/zonnig.mid", "Geluid6/trom.mid"]:
             info = build_assets.read_midi(self.app / rel)
             self.assertLess(info["first_on"], 0.05, rel)
             self.assertLessEqual(info["end"] - info["last_off"], build_assets.MAX_MIDI_TAIL, rel)
@@ -110,6 +136,28 @@ class Pipeline(unittest.TestCase):
         # The normal tune is the same music whichever name the table gives it.
         self.assertEqual(normal.read_bytes(), (self.app / "Geluid2/kikker2b.mid").read_bytes())
 
+    def test_tune_is_the_source_as_written_within_the_tune_rules(self):
+        info = build_assets.read_midi(self.app / "Geluid4/rondje.mid")
+        # The source's own instruments, so it went to abc2midi unchanged.
+        self.assertEqual({c: p for c, p in info["programs"].items() if c in (0, 1, 2)},
+                         {0: {71}, 1: {58}, 2: {21}})
+        self.assertIn(9, info["channels"])
+        low, high = build_assets.TUNE_SECONDS
+        self.assertTrue(low <= info["last_off"] <= high, info["last_off"])
+        self.assertLessEqual(info["first_on"], build_assets.TUNE_MAX_SILENCE)
+
+    def test_kind_songs_sing_along_once_per_verse_and_instrumentals_are_lively(self):
+        song = abcsubset.parse_file(str(HERE / "fixture/kind/zonnig.abc"))
+        sung = build_assets.read_midi(self.app / "Geluid6/zonnig.mid")
+        palettes = build_assets.SING_ALONG_PALETTES
+        self.assertIn(sung["programs"][0], [{p["melody"]} for p in palettes])
+        self.assertNotIn(9, sung["channels"], "a sing-along has no drums")
+        # Two verses in the lyrics: the song twice, after an introduction.
+        self.assertGreater(sung["last_off"], 2 * song.seconds)
+        self.assertLess(sung["last_off"], 3 * song.seconds)
+        lively = build_assets.read_midi(self.app / "Geluid6/trom.mid")
+        self.assertIn(9, lively["channels"], "the instrumental has drums")
+
     def test_sung_version_is_an_mp3(self):
         data = (self.app / "Geluid3/kikker.mp3").read_bytes()
         self.assertTrue(data[:3] == b"ID3" or (data[0] == 0xFF and data[1] & 0xE0 == 0xE0))
@@ -118,16 +166,16 @@ class Pipeline(unittest.TestCase):
     def test_second_build_makes_nothing_and_a_changed_source_only_its_files(self):
         again = run_build(self.root)
         self.assertEqual(again.returncode, 0, again.stderr)
-        self.assertRegex(again.stdout, r"\b0 made, 8 up to date")
+        self.assertRegex(again.stdout, r"\b0 made, 12 up to date")
         picture = self.root / "content/pictures/boom.txt"
         picture.write_text("🌳 🐿️ ; forest ; A tree with a squirrel\n", encoding="utf-8")
         changed = run_build(self.root)
         self.assertEqual(changed.returncode, 0, changed.stderr)
-        self.assertRegex(changed.stdout, r"\b1 made, 7 up to date")
+        self.assertRegex(changed.stdout, r"\b1 made, 11 up to date")
         self.assertIn("made Beeld3/boom.gif", changed.stdout)
         # A deleted output is made again.
         (self.app / "Geluid/deuntje.mid").unlink()
-        self.assertRegex(run_build(self.root).stdout, r"\b1 made, 7 up to date")
+        self.assertRegex(run_build(self.root).stdout, r"\b1 made, 11 up to date")
 
 
 class ContentErrors(unittest.TestCase):
@@ -152,7 +200,78 @@ class ContentErrors(unittest.TestCase):
         self.assertTrue((self.root / "app/Geluid/fout.mid").is_file())
 
 
+    @unittest.skipUnless(os.environ.get("LIEDOLO_PAINT"), "LIEDOLO_PAINT is not set")
+    def test_a_tune_that_breaks_the_rules_fails_naming_it_and_why(self):
+        tunes = self.root / "content/tunes"
+        tunes.mkdir()
+        head = "X:1\nT:T\nM:4/4\nL:1/4\nQ:1/4=120\nK:C\n"
+        cases = {
+            # eight seconds of a lone melody
+            "kort": (head + "C D E F | G A B c | c B A G | F E D C |]\n",
+                     ["lasts 8.0 s, not 30 s to 120 s", "plays on 1 channel(s), not at least 3"]),
+            # a bar of rest before the music
+            "stil": (head + '%%MIDI gchord fzcz\nz4 |' + ' "C"C D E F | "G"G A B c |' * 8 + "]\n",
+                     ["the music starts only after 2.00 s"]),
+        }
+        for stem, (text, _) in cases.items():
+            (tunes / ("%s.abc" % stem)).write_text(text, encoding="utf-8")
+        catalogue = {"sections": [{"number": 4, "pages": [{"entries": [
+            {"number": str(i), "files": {"Tune": "%s.mid" % stem}} for i, stem in enumerate(cases)]}]}]}
+        result = run_build(self.root, catalogue)
+        self.assertNotEqual(result.returncode, 0)
+        for stem, (_, messages) in cases.items():
+            for message in messages:
+                self.assertRegex(result.stderr, r"Geluid4/%s\.mid \(from \S*tunes/%s\.abc\):.*%s"
+                                 % (stem, stem, re.escape(message)))
+
+
+class Listing(unittest.TestCase):
+    def listing(self, *args):
+        cmd = ["/usr/bin/python3", str(TOOLS / "build_assets.py"), "--list", *args]
+        return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def test_every_file_of_the_real_catalogue_has_a_source(self):
+        result = self.listing("--content", str(ROOT / "content"))
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertRegex(result.stdout, r"\b0 without a source")
+        listed = dict(line.split(" <- ") for line in result.stdout.splitlines() if " <- " in line)
+        # Every file of every section, from the source of its kind.
+        cat = catalogue_file.load(ROOT / "content" / "catalogue.json")
+        sources = {"Tune": "content/tunes/", "KindTune": "content/kind/"}
+        sections = set()
+        for section, page in catalogue_file.pages(cat):
+            for entry in page["entries"]:
+                for f in catalogue_file.entry_files(entry):
+                    rel = "%s/%s" % (f["folder"], f["file"])
+                    self.assertIn(rel, listed)
+                    self.assertTrue(listed[rel].startswith(sources.get(f["kind"], "content/")), rel)
+                    sections.add(section["number"])
+            deco = catalogue_file.decoration(page)
+            self.assertIn("%s/%s" % (deco["folder"], deco["file"]), listed)
+        self.assertEqual(sections, {1, 2, 3, 4})
+
+    def test_a_missing_source_is_named_and_fails(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            cat = pathlib.Path(tmp) / "catalogue.json"
+            cat.write_text(json.dumps(CATALOGUE), encoding="utf-8")
+            result = self.listing("--content", str(HERE / "fixture"), "--catalogue", str(cat), "--layout", str(LAYOUT))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("Geluid/ontbreekt.mid <- MISSING (fixture/songs/ontbreekt.abc)", result.stdout)
+        self.assertIn("Geluid4/rondje.mid <- fixture/tunes/rondje.abc", result.stdout)
+
+
 class Sources(unittest.TestCase):
+    def test_a_sing_along_plays_the_music_once_per_verse_of_its_lyrics(self):
+        music = '"C"C D E F | G4 |\nw: a b c d e\n"G"G F E D | C4 |]\nw: f g h i j\n'
+        cases = [
+            ("W:a\nW:b\n", 1),                           # one verse
+            ("W:a\nW:b\nW:\nW:c\nW:d\nW:\nW:e\nW:f\n", 3),   # three verses, empty lines between
+            ("", 1),                                      # an instrumental
+            ("W:x\n" * 40, build_assets.MAX_SING_ALONG_PASSES),
+        ]
+        for lyrics, passes in cases:
+            abc = build_assets.read_abc_text("X:1\nM:4/4\nL:1/4\nK:C\n" + music + lyrics)
+            self.assertEqual(build_assets.sung_passes(abc), passes, lyrics)
     def test_sheet_music_keeps_the_first_verse_only(self):
         abc = build_assets.read_abc(HERE / "fixture/songs/kikker.abc")
         text, line_map = build_assets.sheet_source(abc, 0.8, 4, 553)

@@ -60,6 +60,19 @@ class Catalogue(unittest.TestCase):
         self.assertGreater(count, 150)
         self.assertEqual(catalogue.background_music(cat)["folder"], "Geluid")
 
+    def test_note_pictures_are_read_with_their_pages_and_checked(self):
+        cat = catalogue.load(ROOT / "content" / "catalogue.json")
+        pictures = catalogue.note_pictures(cat)
+        # Each tune page its own picture; the pages are those of the last section.
+        tune_pages = [page["listPage"] for page in cat["sections"][-1]["pages"]]
+        self.assertEqual([page for page, _, _ in pictures], tune_pages)
+        self.assertEqual(len({name for _, name, _ in pictures}), len(pictures))
+        for bad in [{"name": "../noot.png", "pixels": [5, 5]}, {"name": "noot.gif", "pixels": [5, 5]},
+                    {"name": "noot.png", "pixels": [5, 0]}, {"name": "noot.png", "pixels": [5]}]:
+            doc = {"sections": [{"pages": [{"listPage": "frmDeuntje1", "notePicture": bad}]}]}
+            with self.assertRaises(catalogue.CatalogueError, msg=bad):
+                catalogue.note_pictures(doc)
+
     def test_a_broken_file_is_a_catalogue_error(self):
         with self.assertRaises(catalogue.CatalogueError):
             catalogue.load(ROOT / "content" / "nergens.json")
