@@ -1,5 +1,7 @@
 #include "Liedolo.h"
 
+#include "Layout.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -8,7 +10,11 @@
 
 namespace liedolo {
 
-Timings programTimings() { return {3000, 3500}; }
+Timings programTimings()
+{
+    return {screenLayout(QStringLiteral("intro")).number(QStringLiteral("showStartAfterMs")),
+            screenLayout(QStringLiteral("goodbye")).number(QStringLiteral("endAfterMs"))};
+}
 
 Program::Program(AudioEngine &engine, Timings timings)
     : m_session(engine, timings), m_registry(programScreens()),

@@ -43,6 +43,16 @@ public:
         return out;
     }
 
+    std::map<QString, QString> texts() const
+    {
+        std::map<QString, QString> out;
+        for (const QString &kind : {commonKind, m_kind})
+            if (auto texts = m_raw.at(kind).find(QStringLiteral("texts")))
+                for (const auto &[name, value] : texts->members())
+                    out[name] = value.text();
+        return out;
+    }
+
     // A number written as a number or as the name of one.
     int number(const Node &node) const
     {
@@ -157,7 +167,8 @@ ElementLayout readElement(const Scope &scope, const Node &raw, QPoint origin)
 ScreenLayout readKind(const RawKinds &raw, const QString &kind)
 {
     const Node &node = raw.at(kind);
-    node.allowOnly({"comment", "caption", "colours", "background", "design", "numbers", "rects", "origin", "elements"});
+    node.allowOnly(
+        {"comment", "caption", "colours", "background", "design", "numbers", "texts", "rects", "origin", "elements"});
     const Scope scope(raw, kind);
     ScreenLayout out;
     out.kind = kind;
@@ -170,6 +181,7 @@ ScreenLayout readKind(const RawKinds &raw, const QString &kind)
         out.design = QSize(scope.number(v[0]), scope.number(v[1]));
     }
     out.numbers = scope.numbers();
+    out.texts = scope.texts();
     QPoint origin;
     if (auto at = node.find(QStringLiteral("origin"))) {
         const auto v = at->items(2);
@@ -203,6 +215,14 @@ int ScreenLayout::number(const QString &name) const
     const auto it = numbers.find(name);
     if (it == numbers.end())
         throw std::out_of_range(QStringLiteral("screen layout \"%1\" has no number \"%2\"").arg(kind, name).toStdString());
+    return it->second;
+}
+
+const QString &ScreenLayout::text(const QString &name) const
+{
+    const auto it = texts.find(name);
+    if (it == texts.end())
+        throw std::out_of_range(QStringLiteral("screen layout \"%1\" has no text \"%2\"").arg(kind, name).toStdString());
     return it->second;
 }
 

@@ -31,10 +31,12 @@ struct ScreenLayout {
     QSize design;                // design size in twips
     std::vector<ElementLayout> elements;
     std::map<QString, int> numbers; // named numbers: row spacing, timer lengths, place tops...
+    std::map<QString, QString> texts; // named texts: messages, accessible names, return codes
 
-    // Both throw std::out_of_range naming the screen kind and the name.
+    // Each throws std::out_of_range naming the screen kind and the name.
     const ElementLayout &element(const QString &name) const;
     int number(const QString &name) const;
+    const QString &text(const QString &name) const;
 };
 
 // Throws std::out_of_range for an unknown kind; a malformed layout file

@@ -17,10 +17,7 @@ class DesignCanvas : public QWidget {
     Q_OBJECT
 public:
     static constexpr int twipsPerPixel = 15;
-    // The maximised screens' design surface in twips.
-    static constexpr QSize pageDesign{12135, 8415};
-
-    explicit DesignCanvas(QColor background, QSize designTwips = pageDesign, QWidget *parent = nullptr);
+    DesignCanvas(QColor background, QSize designTwips, QWidget *parent = nullptr);
 
     // Places a child element; fontPoints 0 keeps the widget's font.
     template <class W>

@@ -5,33 +5,50 @@
 
 namespace liedolo {
 
-Screen::Screen(ScreenId id, Navigator &navigator, QColor background, QSize designTwips)
-    : DesignCanvas(background, designTwips), m_id(id), m_navigator(navigator)
+Screen::Screen(ScreenId id, Navigator &navigator, const QString &layoutKind)
+    : Screen(id, navigator, screenLayout(layoutKind))
+{
+}
+
+Screen::Screen(ScreenId id, Navigator &navigator, const ScreenLayout &layout)
+    : DesignCanvas(parseColour(layout.background), layout.design), m_id(id), m_navigator(navigator), m_layout(layout)
 {
     setObjectName(screenName(id));
 }
 
-TextLabel *Screen::addLabel(const QString &name, const QString &caption, const QString &colour,
-                            const TwipRect &rect, double points, bool bold)
+TextLabel *Screen::addLabel(const ElementLayout &element)
 {
-    return place(new TextLabel(name, caption, parseColour(colour)), rect, points, bold);
+    return place(new TextLabel(element.name, element.caption, parseColour(element.colour)), element.rect,
+                 element.points, element.bold);
 }
 
-Button *Screen::addButton(const QString &name, const QString &caption, const QString &colour, const TwipRect &rect,
-                          double points, bool bold)
+Button *Screen::addButton(const ElementLayout &element)
 {
-    return place(new Button(name, caption, colour.isEmpty() ? QColor() : parseColour(colour)), rect, points, bold);
+    const QColor face = element.colour.isEmpty() ? QColor() : parseColour(element.colour);
+    return place(new Button(element.name, element.caption, face), element.rect, element.points, element.bold);
 }
 
-PictureBox *Screen::addPicture(const QString &name, const TwipRect &rect)
+PictureBox *Screen::addPicture(const ElementLayout &element)
 {
-    return place(new PictureBox(name), rect);
+    return place(new PictureBox(element.name), element.rect);
 }
 
-TextLabel *Screen::addHeader(int width)
+TextBox *Screen::addTextBox(const QString &name)
 {
-    return addLabel(QStringLiteral("lblReken"), headerCaption, QStringLiteral("&H00FF0000&"), {360, 0, width, 735},
-                    27.75);
+    const ElementLayout &element = m_layout.element(name);
+    return place(new TextBox(name, parseColour(element.colour), parseColour(element.background)), element.rect,
+                 element.points, element.bold);
+}
+
+ReadingBox *Screen::addReadingBox(const QString &name)
+{
+    const ElementLayout &element = m_layout.element(name);
+    return place(new ReadingBox(name, parseColour(element.background)), element.rect, element.points, element.bold);
+}
+
+ScrollingPicture *Screen::addScrollingPicture(const QString &name)
+{
+    return place(new ScrollingPicture(name), m_layout.element(name).rect);
 }
 
 QImage Screen::loadPicture(AssetKind kind, const AssetFile &file)

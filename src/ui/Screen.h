@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignCanvas.h"
+#include "Layout.h"
 #include "ScreenId.h"
 #include "Widgets.h"
 
@@ -8,36 +9,38 @@ namespace liedolo {
 
 class Navigator;
 
-// The maximised screens share the caption and the green background.
-inline const QString screenCaption = QStringLiteral("LIEDOLO   1");
-inline const QString screenBackground = QStringLiteral("&H00C0FFC0&");
-inline const QString headerCaption = QStringLiteral("Liedolo : veel noten op je zang.");
-
+// A screen of the program: a design canvas laid out from its kind's entry in
+// the layout data, with load steps the navigator runs once per build.
 class Screen : public DesignCanvas {
     Q_OBJECT
 public:
-    Screen(ScreenId id, Navigator &navigator, QColor background = parseColour(screenBackground),
-           QSize designTwips = pageDesign);
+    // 'layoutKind' names the screen kind's layout ("start", "list", ...).
+    Screen(ScreenId id, Navigator &navigator, const QString &layoutKind);
     ScreenId id() const { return m_id; }
     Navigator &nav() const { return m_navigator; }
+    const ScreenLayout &layout() const { return m_layout; }
 
     // The load steps; the navigator runs them once per build, before the
     // screen is first shown.
     virtual void load() {}
-    virtual QString caption() const { return screenCaption; }
+    virtual QString caption() const { return m_layout.caption; }
     // A screen with a window of its own (the small intro) rather than a page
     // of the maximised host window.
     virtual bool ownWindow() const { return false; }
 
 protected:
-    // Element builders: colours in the "&H00BBGGRR&" form, places in twips.
-    TextLabel *addLabel(const QString &name, const QString &caption, const QString &colour, const TwipRect &rect,
-                        double points, bool bold = true);
-    Button *addButton(const QString &name, const QString &caption, const QString &colour, const TwipRect &rect,
-                      double points, bool bold = true);
-    PictureBox *addPicture(const QString &name, const TwipRect &rect);
-    // The blue header every maximised screen carries.
-    TextLabel *addHeader(int width = 10815);
+    // Element builders: each places the element its layout names, or the
+    // element given (a layout element with what the catalogue adds).
+    TextLabel *addLabel(const QString &name) { return addLabel(m_layout.element(name)); }
+    TextLabel *addLabel(const ElementLayout &element);
+    Button *addButton(const QString &name) { return addButton(m_layout.element(name)); }
+    Button *addButton(const ElementLayout &element);
+    PictureBox *addPicture(const QString &name) { return addPicture(m_layout.element(name)); }
+    PictureBox *addPicture(const ElementLayout &element);
+    TextBox *addTextBox(const QString &name);
+    ReadingBox *addReadingBox(const QString &name);
+    ScrollingPicture *addScrollingPicture(const QString &name);
+
     // Loads a picture from a file of the asset tree (general error report,
     // and a null image, when it cannot be read).
     static QImage loadPicture(AssetKind kind, const AssetFile &file);
@@ -47,8 +50,11 @@ protected:
     }
 
 private:
+    Screen(ScreenId id, Navigator &navigator, const ScreenLayout &layout);
+
     ScreenId m_id;
     Navigator &m_navigator;
+    const ScreenLayout &m_layout;
 };
 
 } // namespace liedolo

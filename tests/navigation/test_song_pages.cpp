@@ -28,7 +28,7 @@ bool visible(ProgramRun &run, const char *name)
 
 TEST_F(Sections, VerderChainEndsInTheMenu)
 {
-    for (const QString &section : {"cmdMenu1", "cmdMenu2"}) {
+    for (const char *section : {"cmdMenu1", "cmdMenu2"}) {
         run.press("cmdMenu1");
         run.press(section);
         int pages = 1;
@@ -36,7 +36,7 @@ TEST_F(Sections, VerderChainEndsInTheMenu)
             run.press("cmdEinde");
             ++pages;
         }
-        EXPECT_EQ(pages, section == "cmdMenu1" ? 5 : 4);
+        EXPECT_EQ(pages, QString::fromLatin1(section) == "cmdMenu1" ? 5 : 4);
         run.press("cmdEinde");
         EXPECT_EQ(run.currentId(), ScreenId::frmMenu);
         run.press("cmdEinde");
@@ -211,8 +211,9 @@ TEST_F(SharedCopies, SectionTwoAndTheInformationReturns)
         run.press("cmdEinde");
         EXPECT_EQ(run.currentId(), page);
         EXPECT_EQ(run.current(), run.nav.shared(page));
-        if (page == ScreenId::frm1Graad)
+        if (page == ScreenId::frm1Graad) {
             EXPECT_NE(run.current(), opened);
+        }
         Screen *shared = run.current();
         run.press("cmdInfo");
         run.press("cmdEinde");

@@ -143,7 +143,7 @@ TEST(ScreenSwitch, NewAndSharedCopiesAndTheirLoadSteps)
     AssetTree tree;
     int loads = 0;
     struct Counting : Screen {
-        Counting(ScreenId id, Navigator &nav, int &counter) : Screen(id, nav), loads(counter) {}
+        Counting(ScreenId id, Navigator &nav, int &counter) : Screen(id, nav, "placeholder"), loads(counter) {}
         void load() override { ++loads; }
         int &loads;
     };
@@ -230,7 +230,8 @@ TEST_F(Navigation, PagesScaleUniformlyFrom800x600To4K)
         host->setFixedSize(size);
         QCoreApplication::processEvents();
         const double scale = page->scale();
-        EXPECT_NEAR(scale, std::min(size.width() / (12135 / 15.0), size.height() / (8415 / 15.0)), 1e-9);
+        const QSize design = page->layout().design;
+        EXPECT_NEAR(scale, std::min(size.width() / (design.width() / 15.0), size.height() / (design.height() / 15.0)), 1e-9);
         for (QWidget *element : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (!element->isVisible())
                 continue;

@@ -12,7 +12,6 @@ namespace liedolo {
 class IntroScreen : public Screen {
     Q_OBJECT
 public:
-    static constexpr QSize design{7665, 6270};
     IntroScreen(Navigator &navigator, Session &session);
     void load() override;
     bool ownWindow() const override { return true; }

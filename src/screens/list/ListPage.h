@@ -1,27 +1,23 @@
 #pragma once
 
-#include "Screen.h"
+#include "ListScreen.h"
 #include "Session.h"
 
 namespace liedolo {
 
-// A list page of ten titles; everything it shows comes from its catalogue page.
-class ListPage : public Screen {
+// A list page of ten song titles; a title opens the page's player page.
+class ListPage : public ListScreen {
     Q_OBJECT
 public:
     ListPage(ScreenId id, Navigator &navigator, Session &session);
-    void load() override;
-    const CataloguePage &page() const { return m_page; }
 
 private:
-    void chooseTitle(const SongNumber &number);
-    void openPlayer();
-    void openNextPage();
-    void openInfo();
+    void chooseTitle(const SongEntry &entry) override;
+    void pressLast() override;
+    void toggleMusic() override;
+    void pressInfo() override;
 
     Session &m_session;
-    const CataloguePage &m_page;
-    PictureBox *m_imgLiedolo;
 };
 
 } // namespace liedolo

@@ -13,6 +13,7 @@ public:
     void load() override;
 
 private:
+    void addSectionButton(const QString &name);
     void openSection(ScreenId firstPage);
     Session &m_session;
     PictureBox *m_imgLiedolo;

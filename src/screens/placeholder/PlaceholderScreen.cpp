@@ -6,7 +6,7 @@ namespace liedolo {
 
 std::optional<ScreenId> infoReturnTarget(const QString &code)
 {
-    if (code == QLatin1String("1")) // left on txtInfo by the start screen
+    if (code == screenLayout(QStringLiteral("start")).text(QStringLiteral("infoCode")))
         return ScreenId::frmStart;
     // The list pages' codes live with their pages in the catalogue.
     for (const CatalogueSection &section : SongCatalogue::instance().sections())
@@ -17,18 +17,11 @@ std::optional<ScreenId> infoReturnTarget(const QString &code)
 }
 
 PlaceholderScreen::PlaceholderScreen(ScreenId id, Navigator &navigator, Session &session)
-    : Screen(id, navigator), m_session(session)
+    : Screen(id, navigator, id == ScreenId::frmGebruik ? "agreement" : "placeholder"), m_session(session)
 {
-    addHeader();
-    addLabel(QStringLiteral("lblNogNiet"), QStringLiteral("Dit deel van Liedolo is nog in de maak. Kom snel eens terug !"),
-             QStringLiteral("&H00C00000&"), {360, 1320, 10815, 1215}, 18);
-    const bool accept = id == ScreenId::frmGebruik;
-    auto *button = addButton(QStringLiteral("cmdEinde"),
-                             accept ? QStringLiteral("Ik heb de overeenkomst gelezen en ga &akkoord")
-                                    : QStringLiteral("&Sluiten"),
-                             QString(), accept ? TwipRect{3360, 7440, 5415, 615} : TwipRect{5400, 7440, 1455, 615},
-                             15.75, false);
-    connect(button, &QPushButton::clicked, this, &PlaceholderScreen::leave);
+    addLabel("lblReken");
+    addLabel("lblNogNiet");
+    connect(addButton("cmdEinde"), &QPushButton::clicked, this, &PlaceholderScreen::leave);
 }
 
 void PlaceholderScreen::leave()

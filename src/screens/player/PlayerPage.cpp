@@ -5,26 +5,17 @@
 namespace liedolo {
 
 namespace {
-struct ButtonLook {
-    const char *name;
-    const char *caption;
-    const char *colour;
-};
-
-ButtonLook lookOf(PlayerButton button)
+// The control each button of the place column is.
+QString controlName(PlayerButton button)
 {
     switch (button) {
-    case PlayerButton::Gewoon: return {"cmdKort", "luisteren gewoon", "&H0080FFFF&"};
-    case PlayerButton::Extra: return {"cmdLang", "luisteren extra", "&H0000FF00&"};
-    case PlayerButton::Gezongen: return {"cmdZang", "het lied gezongen", "&H00FF80FF&"};
-    case PlayerButton::Noten: return {"cmdNoten", "het notenblad", "&H00FFFF00&"};
+    case PlayerButton::Gewoon: return QStringLiteral("cmdKort");
+    case PlayerButton::Extra: return QStringLiteral("cmdLang");
+    case PlayerButton::Gezongen: return QStringLiteral("cmdZang");
+    case PlayerButton::Noten: return QStringLiteral("cmdNoten");
     }
     return {};
 }
-
-const TwipRect lyricsArea{3480, 1320, 8295, 6015};
-constexpr int buttonLeft = 360, buttonWidth = 3015, buttonHeight = 615;
-constexpr double buttonPoints = 15.75;
 
 void setShown(QWidget *widget, bool shown)
 {
@@ -34,47 +25,52 @@ void setShown(QWidget *widget, bool shown)
 } // namespace
 
 PlayerPage::PlayerPage(ScreenId id, Navigator &navigator, Session &session)
-    : Screen(id, navigator), m_session(session), m_page(*SongCatalogue::instance().pageByScreen(id))
+    : Screen(id, navigator, "player"), m_session(session), m_page(*SongCatalogue::instance().pageByScreen(id))
 {
-    const PlayerLayout &layout = m_page.player;
-    addHeader();
-    m_lblTitel = addLabel(QStringLiteral("lblTitel"), QString(), QStringLiteral("&H000000C0&"),
-                          {360, 840, 11415, 495}, 18);
+    const PlayerLayout &player = m_page.player;
+    addLabel("lblReken");
+    m_lblTitel = addLabel("lblTitel");
     m_lblTitel->setAlignment(Qt::AlignCenter);
     m_lblTitel->setWordWrap(false);
     m_lblTitel->setFrameShape(QFrame::Box);
-    m_imgPrent = addPicture(QStringLiteral("imgPrent"), layout.picture);
-    m_imgPrent->setBorder(true);
-    if (layout.promptTop)
-        addLabel(QStringLiteral("Label2"), QStringLiteral("Kies wat je wenst"), QStringLiteral("&H00C00000&"),
-                 {360, *layout.promptTop, 3015, 495}, 18);
+    ElementLayout picture;
+    picture.name = QStringLiteral("imgPrent");
+    picture.rect = player.picture;
+    m_imgPrent = addPicture(picture);
+    // The tall pictures of the pages that play at once stand without a frame.
+    m_imgPrent->setBorder(!player.playsOnOpen);
+    if (player.promptTop) {
+        ElementLayout prompt = layout().element("Label2");
+        prompt.rect.top = *player.promptTop;
+        addLabel(prompt);
+    }
     addPlaceButtons();
-    m_txtTekst = place(new ReadingBox(QStringLiteral("txtTekst"), parseColour(screenBackground)), lyricsArea, 14.25,
-                       true);
-    if (layout.sheetMusic) {
-        m_imgNoten = place(new ScrollingPicture(QStringLiteral("imgNoten")), lyricsArea);
+    m_txtTekst = addReadingBox("txtTekst");
+    if (player.sheetMusic) {
+        m_imgNoten = addScrollingPicture("imgNoten");
         m_imgNoten->hide();
     }
-    auto *sluiten = addButton(QStringLiteral("cmdEinde"), QStringLiteral("&Sluiten"), QString(),
-                              {5400, 7440, 1455, 615}, 15.75, false);
-    connect(sluiten, &QPushButton::clicked, this, &PlayerPage::leave);
+    connect(addButton("cmdEinde"), &QPushButton::clicked, this, &PlayerPage::leave);
+}
+
+Button *PlayerPage::addPlaceButton(const QString &name, int place)
+{
+    ElementLayout button = layout().element(name);
+    button.rect.top = PlayerLayout::placeTop(place);
+    return addButton(button);
 }
 
 void PlayerPage::addPlaceButtons()
 {
-    const PlayerLayout &layout = m_page.player;
-    for (int place = 0; place < int(layout.places.size()); ++place) {
-        if (!layout.places[place])
+    const PlayerLayout &player = m_page.player;
+    for (int place = 0; place < int(player.places.size()); ++place) {
+        if (!player.places[place])
             continue;
-        const PlayerButton kind = *layout.places[place];
-        const ButtonLook look = lookOf(kind);
-        const TwipRect rect{buttonLeft, PlayerLayout::placeTop(place), buttonWidth, buttonHeight};
-        Button *button = addButton(QString::fromLatin1(look.name), QString::fromLatin1(look.caption),
-                                   QString::fromLatin1(look.colour), rect, buttonPoints);
+        const PlayerButton kind = *player.places[place];
+        Button *button = addPlaceButton(controlName(kind), place);
         if (kind == PlayerButton::Noten) {
             m_cmdNoten = button;
-            m_cmdTekst = addButton(QStringLiteral("cmdTekst"), QStringLiteral("de liedjestekst"),
-                                   QStringLiteral("&H0080C0FF&"), rect, buttonPoints);
+            m_cmdTekst = addPlaceButton(QStringLiteral("cmdTekst"), place);
             setShown(m_cmdTekst, false);
             connect(m_cmdNoten, &QPushButton::clicked, this, [this] { showSheetMusic(true); });
             connect(m_cmdTekst, &QPushButton::clicked, this, [this] { showSheetMusic(false); });
@@ -105,6 +101,8 @@ void PlayerPage::load()
             m_imgNoten->setImage(loadPicture(AssetKind::SheetMusic, *sheet));
     }
     applyAvailability();
+    if (m_page.player.playsOnOpen)
+        playVersion(AssetKind::KindTune);
 }
 
 void PlayerPage::applyAvailability()

@@ -22,6 +22,7 @@ protected:
 
 private:
     void addPlaceButtons();
+    Button *addPlaceButton(const QString &name, int place);
     void applyAvailability();
     void playVersion(AssetKind kind);
     void showSheetMusic(bool sheet);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Screen.h"
+
+#include <map>
+
+namespace liedolo {
+
+// The base of every page that lists ten titles: the header, the prompt, the
+// decoration, the title labels in their rows, the note markers beside the
+// titles that play on the page, and the bottom row of buttons. What a click
+// does is the concrete page's.
+class ListScreen : public Screen {
+    Q_OBJECT
+public:
+    ListScreen(ScreenId id, Navigator &navigator);
+    const CataloguePage &page() const { return m_page; }
+    void load() override;
+
+    // The marker beside a title that plays on the page; none for other titles.
+    PictureBox *marker(const SongNumber &number) const;
+
+protected:
+    virtual void chooseTitle(const SongEntry &entry) = 0;
+    virtual void pressLast() = 0;  // cmdEinde: "&Verder" or "&Sluiten"
+    virtual void toggleMusic() {}  // cmdMediaPlayer, on pages that have it
+    virtual void pressInfo() {}    // cmdInfo, on pages that have it
+
+    void hideMarkers();
+    void showMarker(const SongNumber &number);
+    // The page the bottom button names: a new copy, or the shared one.
+    Screen *lastButtonTarget() const;
+
+private:
+    void addTitle(const SongEntry &entry);
+    void addMarker(const SongEntry &entry, const TwipRect &title);
+    void addBottomRow();
+
+    const CataloguePage &m_page;
+    PictureBox *m_imgLiedolo = nullptr;
+    std::map<SongNumber, PictureBox *> m_markers;
+};
+
+} // namespace liedolo
