@@ -4,6 +4,7 @@
 # that for a file of each section). A file the catalogue no longer names
 # would slip through unchecked; so would one the checker forgot.
 # -DCHECKER=... -DAPP_DIR=...
+cmake_minimum_required(VERSION 3.16) # IN_LIST
 execute_process(COMMAND ${CHECKER} --app ${APP_DIR} --list
     RESULT_VARIABLE rc OUTPUT_VARIABLE listed ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
