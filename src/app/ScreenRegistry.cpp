@@ -2,12 +2,15 @@
 
 #include "GoodbyeScreen.h"
 #include "IntroScreen.h"
+#include "KindListPage.h"
 #include "ListPage.h"
 #include "MenuScreen.h"
 #include "PlaceholderScreen.h"
 #include "PlayerPage.h"
 #include "StartScreen.h"
+#include "TunesPage.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace liedolo {
@@ -15,15 +18,14 @@ namespace liedolo {
 namespace {
 ScreenKind pageKind(ScreenId id, const CataloguePage &page)
 {
-    // Pages whose titles play in place, and the kind voor kind player pages,
-    // have screens of their own kind still to come.
-    const bool listPage = page.listPage == id && page.playerPage && !page.player.playsOnOpen;
-    const bool playerPage = page.playerPage == id && !page.player.playsOnOpen;
-    if (listPage || id == ScreenId::frmKinderen)
-        return ScreenKind::List;
-    if (playerPage)
+    if (page.playerPage == id)
         return ScreenKind::Player;
-    return ScreenKind::Placeholder;
+    // Without a player page every title plays on the page: the tunes.
+    if (!page.playerPage)
+        return ScreenKind::Tunes;
+    const bool someInPlace = std::any_of(page.entries.begin(), page.entries.end(),
+                                         [](const SongEntry &entry) { return entry.playsInPlace; });
+    return someInPlace ? ScreenKind::KindList : ScreenKind::List;
 }
 
 template <typename Kind> ScreenRegistry::Factory fixedScreen()
@@ -69,6 +71,8 @@ ScreenRegistry programScreens()
     registry.add(ScreenKind::Goodbye, fixedScreen<GoodbyeScreen>());
     registry.add(ScreenKind::Menu, fixedScreen<MenuScreen>());
     registry.add(ScreenKind::List, pageScreen<ListPage>());
+    registry.add(ScreenKind::Tunes, pageScreen<TunesPage>());
+    registry.add(ScreenKind::KindList, pageScreen<KindListPage>());
     registry.add(ScreenKind::Player, pageScreen<PlayerPage>());
     registry.add(ScreenKind::Placeholder, pageScreen<PlaceholderScreen>());
     return registry;

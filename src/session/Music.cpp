@@ -9,6 +9,14 @@ Music::Music(AudioEngine &engine) : m_background(engine.createPlayer()), m_songs
 
 Music::~Music() = default;
 
+void Music::playSong(const std::optional<QString> &path)
+{
+    m_songs->stop();
+    if (path)
+        m_songs->setFileName(*path);
+    m_songs->play();
+}
+
 void Music::startBackgroundMusic(const QString &path) { StartBackgroundMusic(*m_background, path); }
 
 void Music::toggleBackgroundMusic() { ToggleBackgroundMusic(*m_background); }

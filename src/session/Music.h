@@ -3,6 +3,7 @@
 #include "Player.h"
 
 #include <memory>
+#include <optional>
 
 namespace liedolo {
 
@@ -18,6 +19,9 @@ public:
     Player &mediaPlayer1() { return *m_background; } // background music
     Player &mediaPlayer2() { return *m_songs; }      // songs, tunes and sung versions
 
+    // Plays a song on the song player: stop, set the file when there is one,
+    // play. Without a file the player plays what it had.
+    void playSong(const std::optional<QString> &path);
     // Starts the background music on the given file.
     void startBackgroundMusic(const QString &path);
     // Stops playing background music, starts stopped background music.

@@ -74,6 +74,14 @@ PictureBox *ListScreen::marker(const SongNumber &number) const
     return it == m_markers.end() ? nullptr : it->second;
 }
 
+std::optional<QString> ListScreen::pathOf(const SongNumber &number, AssetKind kind) const
+{
+    if (const SongEntry *entry = m_page.entry(number))
+        if (auto file = entry->file(kind))
+            return assetPath(kind, *file);
+    return std::nullopt;
+}
+
 void ListScreen::hideMarkers()
 {
     for (auto &[number, marker] : m_markers)

@@ -3,6 +3,7 @@
 #include "Screen.h"
 
 #include <map>
+#include <optional>
 
 namespace liedolo {
 
@@ -27,6 +28,8 @@ protected:
     virtual void pressInfo() {}    // cmdInfo, on pages that have it
 
     void hideMarkers();
+    // Where the entry's file of the given kind lies; none when it has none.
+    std::optional<QString> pathOf(const SongNumber &number, AssetKind kind) const;
     void showMarker(const SongNumber &number);
     // The page the bottom button names: a new copy, or the shared one.
     Screen *lastButtonTarget() const;

@@ -166,14 +166,15 @@ public:
         }
         ASSERT_EQ(currentId(), ScreenId::frmStart) << "no way back to the start screen";
     }
-    // Opens a list page from the menu: its section's first page, then "&Verder".
+    // Opens a list page from the start screen: the menu, the button of its
+    // section, then "&Verder" until the page is in front.
     void openListPage(ScreenId id)
     {
         press("cmdMenu1");
         for (const CatalogueSection &section : SongCatalogue::instance().sections())
             for (const CataloguePage &page : section.pages)
                 if (page.listPage == id) {
-                    press(QString("cmdMenu%1").arg(section.number == 1 ? 1 : 2));
+                    press(menuButtonOf(section.number));
                     for (std::size_t step = 0; step < section.pages.size() && currentId() != id; ++step) {
                         press("cmdEinde");
                         if (::testing::Test::HasFatalFailure())
@@ -183,6 +184,15 @@ public:
                     return;
                 }
         FAIL() << "no list page " << qPrintable(screenName(id));
+    }
+
+    // The menu button that opens a catalogue section.
+    static QString menuButtonOf(int section)
+    {
+        for (const auto &[name, number] : screenLayout(QStringLiteral("menu")).numbers)
+            if (name.startsWith(QStringLiteral("sectionOf.")) && number == section)
+                return name.mid(int(qstrlen("sectionOf.")));
+        return {};
     }
 
     RecordingEngine engine;

@@ -42,8 +42,10 @@ TEST(Music, TheBackgroundAndTheSongsHaveAPlayerEachAndSilenceStopsBoth)
     Music music(engine);
     ASSERT_EQ(engine.players.size(), 2u);
     music.startBackgroundMusic(QStringLiteral("/cd/Geluid/lovemedo.mid"));
-    music.mediaPlayer2().play();
+    music.playSong(QStringLiteral("/cd/Geluid4/spin.mid"));
+    music.playSong(std::nullopt); // no file of that kind: the player plays what it had
     EXPECT_EQ(&music.mediaPlayer1(), engine.players[0]);
+    EXPECT_EQ(engine.songs().calls, QStringList({"stop", "file /cd/Geluid4/spin.mid", "play", "stop", "play"}));
     EXPECT_EQ(engine.songs().state, Playing);
     music.toggleBackgroundMusic();
     EXPECT_EQ(engine.background().state, Stopped);

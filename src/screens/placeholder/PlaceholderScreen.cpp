@@ -27,7 +27,6 @@ PlaceholderScreen::PlaceholderScreen(ScreenId id, Navigator &navigator, Session 
 void PlaceholderScreen::leave()
 {
     const RunState &state = m_session.runState();
-    Music &music = m_session.music();
     switch (id()) {
     case ScreenId::frmInfo:
         if (auto target = infoReturnTarget(state.txtInfo))
@@ -40,19 +39,8 @@ void PlaceholderScreen::leave()
     case ScreenId::frmGebruik:
         nav().move(this, nav().shared(ScreenId::frmStart), Fate::Close);
         return;
-    case ScreenId::frm4Luister:
-    case ScreenId::frm4Luister2:
-        music.mediaPlayer2().stop();
-        nav().move(this, nav().shared(id() == ScreenId::frm4Luister ? ScreenId::frmKinderen : ScreenId::frmKinderen2),
-                   Fate::Close);
-        music.toggleBackgroundMusic();
-        return;
-    default: {
-        const bool tunes = id() >= ScreenId::frmDeuntje1 && id() <= ScreenId::frmDeuntje4;
+    default:
         nav().move(this, nav().newCopy(ScreenId::frmMenu), Fate::Close);
-        if (tunes)
-            music.toggleBackgroundMusic();
-    }
     }
 }
 

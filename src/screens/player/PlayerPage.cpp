@@ -114,12 +114,9 @@ void PlayerPage::applyAvailability()
 
 void PlayerPage::playVersion(AssetKind kind)
 {
-    Player &songPlayer = m_session.music().mediaPlayer2();
-    songPlayer.stop();
-    if (const SongEntry *entry = song())
-        if (auto file = entry->file(kind))
-            songPlayer.setFileName(assetPath(kind, *file));
-    songPlayer.play();
+    const SongEntry *entry = song();
+    const std::optional<AssetFile> file = entry ? entry->file(kind) : std::nullopt;
+    m_session.music().playSong(file ? std::optional(assetPath(kind, *file)) : std::nullopt);
 }
 
 void PlayerPage::showSheetMusic(bool sheet)

@@ -1,0 +1,43 @@
+#include "TunesPage.h"
+
+#include "Navigator.h"
+
+namespace liedolo {
+
+TunesPage::TunesPage(ScreenId id, Navigator &navigator, Session &session)
+    : ListScreen(id, navigator), m_session(session)
+{
+}
+
+void TunesPage::chooseTitle(const SongEntry &entry)
+{
+    m_txtLied = entry.number;
+    playTune();
+}
+
+void TunesPage::playTune()
+{
+    hideMarkers();
+    m_session.music().playSong(pathOf(m_txtLied, AssetKind::Tune));
+    showMarker(m_txtLied);
+}
+
+void TunesPage::pressLast()
+{
+    Music &music = m_session.music();
+    music.mediaPlayer2().stop();
+    nav().move(this, lastButtonTarget(), Fate::Close);
+    // Back on the menu the background music comes back (or, when the tunes
+    // played over it, stops).
+    if (page().last.target == ScreenId::frmMenu)
+        music.toggleBackgroundMusic();
+}
+
+void TunesPage::pressInfo()
+{
+    // The tune plays on while the information screen shows.
+    nav().move(this, nav().newCopy(ScreenId::frmInfo), Fate::Hide,
+               [this] { m_session.runState().txtInfo = page().infoCode; });
+}
+
+} // namespace liedolo
