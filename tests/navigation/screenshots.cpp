@@ -36,6 +36,19 @@ void press(Navigator &nav, const char *button)
     settle();
 }
 
+// A tune page with a tune playing and its marker shown, the last kind voor
+// kind page and one of its player pages; from the song player page in front.
+void grabTunesAndKind(Navigator &nav, const QString &out, const QString &suffix)
+{
+    nav.move(nav.current(), nav.newCopy(ScreenId::frmDeuntje2), Fate::Close);
+    QTest::mouseClick(nav.current()->findChild<QWidget *>(QStringLiteral("lbl03")), Qt::LeftButton, {}, QPoint(5, 5));
+    grab(nav, out + "/tunes" + suffix);
+    nav.move(nav.current(), nav.newCopy(ScreenId::frmKinderen2), Fate::Close);
+    grab(nav, out + "/kind-list" + suffix);
+    QTest::mouseClick(nav.current()->findChild<QWidget *>(QStringLiteral("lbl06")), Qt::LeftButton, {}, QPoint(5, 5));
+    grab(nav, out + "/kind-player" + suffix);
+}
+
 void grabEveryPage(const QString &out)
 {
     testing::RecordingEngine engine;
@@ -96,6 +109,7 @@ int main(int argc, char **argv)
         grab(nav, out + "/player-lyrics" + suffix);
         press(nav, "cmdNoten");
         grab(nav, out + "/player-sheet" + suffix);
+        grabTunesAndKind(nav, out, suffix);
     }
     if (argc > 3 && QByteArray(argv[3]) == "--every-page")
         grabEveryPage(out);
