@@ -525,21 +525,62 @@ def make_picture(job, work):
     return tmp
 
 
-def sheet_source(abc, scale, bars_per_staff, page_width):
-    """The engraving source and, per line of it, the line of the song file."""
+# The sheet music is drawn at twice the pixels it takes on the page; the
+# program shows it at half (device pixel ratio 2), so it stays sharp on
+# screens up to twice full HD.
+SHEET_PIXEL_RATIO = 2
+
+
+def stanzas(abc):
+    """The lyrics (W: lines) as stanzas of lines; blank lines part them."""
+    out, current = [], []
+    for kind, text, _ in abc["body"]:
+        if kind != "W":
+            continue
+        if text.strip():
+            current.append(text.strip())
+        elif current:
+            out.append(current)
+            current = []
+    return out + [current] if current else out
+
+
+def further_verses(abc):
+    """Verses 2 and on as text lines: the lyrics' own stanzas where there is
+    one per sung verse, else the words sung under the notes, a text line per
+    music line."""
+    song = abcsubset.parse(abc["text"], abc["path"])
+    lyrics = stanzas(abc)
+    if len(lyrics) == song.verses:
+        return lyrics[1:]
+    verses = []
+    for verse in range(1, song.verses):
+        lines = {}
+        for word in song.words(verse):
+            line = song.notes[word[0][1][0]].line
+            lines.setdefault(line, []).append("".join(syllable.text for syllable, _ in word))
+        verses.append([" ".join(words) for _, words in sorted(lines.items())])
+    return [v for v in verses if any(v)]
+
+
+def sheet_source(abc, scale, bars_per_staff, page_width, verses=True):
+    """The engraving source and, per line of it, the line of the song file:
+    verse 1 under the notes, every further verse below the staves."""
     fmt = [f"%%pagewidth {page_width}pt",
            "%%leftmargin 4pt",
            "%%rightmargin 4pt",
            "%%topmargin 0pt",
-           "%%botmargin 0pt",
+           "%%botmargin 6pt",  # room for the descenders of the last words
            f"%%scale {scale:.2f}",
            "%%measurenb -1",
            "%%linebreak <none>",
            f"%%barsperstaff {bars_per_staff}",
            "%%vocalfont Helvetica-Bold 14",
+           "%%wordsfont Helvetica 14",
            "%%gchordfont Helvetica 12",
            "%%vocalspace 8",
            "%%staffsep 44",
+           "%%textspace 18",
            "%%stretchlast 0"]
     out = [(line, None) for line in fmt + ["X:1"]]
     for field in ("M", "L", "K"):
@@ -555,6 +596,10 @@ def sheet_source(abc, scale, bars_per_staff, page_width):
         elif kind == "w" and not seen_w:
             out.append(("w:" + line, lineno))
             seen_w = True
+    if verses:
+        for number, verse in enumerate(further_verses(abc), start=2):
+            out.append(("W:", None))
+            out += [("W:%s%s" % ("%d. " % number if k == 0 else "   ", text), None) for k, text in enumerate(verse)]
     return "\n".join(line for line, _ in out) + "\n", [lineno for _, lineno in out]
 
 
@@ -563,11 +608,11 @@ def sheet_source(abc, scale, bars_per_staff, page_width):
 LAYOUT_ERRORS = ("overfull", "shrunk")
 
 
-def engrave(abc, scale, bars, page_width, work, label):
-    d = pathlib.Path(work) / ("s%d_%d" % (round(scale * 100), bars))
+def engrave(abc, scale, bars, page_width, work, label, verses=False):
+    d = pathlib.Path(work) / ("s%d_%d%s" % (round(scale * 100), bars, "v" if verses else ""))
     d.mkdir()
     src = d / "sheet.abc"
-    text, line_map = sheet_source(abc, scale, bars, page_width)
+    text, line_map = sheet_source(abc, scale, bars, page_width, verses)
     src.write_text(text, encoding="utf-8")
     proc = run(["abcm2ps", "-g", "-O", str(d / "sheet"), str(src)], label)
     messages = (proc.stdout + proc.stderr).splitlines()
@@ -594,9 +639,33 @@ def engrave(abc, scale, bars, page_width, work, label):
     return {"svg": svgs[0], "page_height": float(m.group(1)), "overfull": layout, "scale": scale, "bars": bars}
 
 
+# abcm2ps draws the hyphen between two sung syllables as a thin stroke (a
+# dashed one across a wide gap), which reads as a minus sign.
+HYPHEN_STROKE = re.compile(r'<path class="stroke" stroke-width="[\d.]+"\s+stroke-dasharray="([\d.]+),([\d.]+)"\s+'
+                           r'd="M([\d.]+) ([\d.]+)h([\d.]+)"/>')
+# From the stroke's height to the baseline of the words beside it.
+HYPHEN_DROP = 4.2
+
+
+def hyphens_as_text(svg):
+    """The SVG with each hyphen stroke replaced by the font's own hyphen,
+    one per dash, centred where the dash was."""
+    def replace(m):
+        dash, space, x, y, length = (float(v) for v in m.groups())
+        marks, at = [], 0.0
+        while at < length - 0.01:
+            marks.append('<text x="%.2f" y="%.2f" text-anchor="middle">-</text>'
+                         % (x + at + min(dash, length - at) / 2, y + HYPHEN_DROP))
+            at += dash + space
+        return "".join(marks)
+    return HYPHEN_STROKE.sub(replace, svg)
+
+
 def rasterise(svg, label):
+    svg.write_text(hyphens_as_text(svg.read_text(encoding="utf-8")), encoding="utf-8")
     png = svg.with_suffix(".png")
-    run_ok(["rsvg-convert", "--background-color", "white", "-o", str(png), str(svg)], label)
+    run_ok(["rsvg-convert", "--zoom", str(SHEET_PIXEL_RATIO), "--background-color", "white", "-o", str(png),
+            str(svg)], label)
     trimmed = svg.with_name("trimmed.png")
     run_ok(["convert", str(png), "-trim", "+repage", str(trimmed)], label)
     w, h = image_size(trimmed, label)
@@ -609,40 +678,51 @@ def image_size(path, label):
     return int(w), int(h)
 
 
-def make_sheet(job, work):
-    """Sheet music shown at its own size in the lyrics area: as wide as the
-    area, and no taller where a layout allows."""
-    sheet_width, sheet_height = job["size"]
-    abc = read_abc(job["source"])
-    num, den = meter(abc)
-    bars_options = [8, 4, 2] if (num, den) in ((2, 4), (3, 8)) else [4, 2]
-    # The largest print that fits the lyrics area, with as many bars (whole
-    # phrases) on a staff as the words leave room for; failing that, the
-    # lowest one without squeezed staves.
-    chosen = fallback = None
-    for scale in (0.8, 0.72, 0.65, 0.58):
-        for bars in bars_options:
-            result = engrave(abc, scale, bars, sheet_width, work, job["label"])
+def bars_per_staff(meter_):
+    """Bars on a staff, the first choice and the fallbacks: four for most
+    songs, eight short bars of 2/4 or 3/8, fewer only where notes and words
+    do not fit."""
+    return [8, 4, 2] if meter_ in ((2, 4), (3, 8)) else [4, 2]
+
+
+def choose_layout(abc, sheet_width, sheet_height, work, label):
+    """The print for the notes: the first bar count that fits the lyrics
+    area at some scale (so songs share one count wherever they can), at the
+    largest scale that does; failing that, the lowest one without squeezed
+    staves."""
+    fallback = None
+    for bars in bars_per_staff(meter(abc)):
+        for scale in (0.8, 0.72, 0.65, 0.58):
+            result = engrave(abc, scale, bars, sheet_width, work, label)
             if result is None:
                 continue
             if fallback is None or (fallback["overfull"], fallback["page_height"]) > (result["overfull"],
                                                                                      result["page_height"]):
                 fallback = result
             if not result["overfull"] and result["page_height"] <= sheet_height:
-                chosen = result
-                break
-        if chosen:
-            break
-    best = chosen or fallback
+                return result
+    return fallback
+
+
+def make_sheet(job, work):
+    """Sheet music shown at its own size in the lyrics area: as wide as the
+    area, the notes no taller where a layout allows, the further verses
+    below them (the area scrolls)."""
+    sheet_width, sheet_height = job["size"]
+    abc = read_abc(job["source"])
+    best = choose_layout(abc, sheet_width, sheet_height, work, job["label"])
     if best is None:
         raise GeneratorError("%s: abcm2ps found no layout for the notes" % job["label"])
+    if further_verses(abc):
+        best = engrave(abc, best["scale"], best["bars"], sheet_width, work, job["label"], verses=True) or best
     png, width, height = rasterise(best["svg"], job["label"])
     out = pathlib.Path(work) / "sheet.gif"
-    resize = [] if width <= sheet_width - 8 else ["-resize", "%dx" % (sheet_width - 8)]
-    height = (round(height * (sheet_width - 8) / width) if resize else height) + 8
+    full_width, margin = sheet_width * SHEET_PIXEL_RATIO, 4 * SHEET_PIXEL_RATIO
+    resize = [] if width <= full_width - 2 * margin else ["-resize", "%dx" % (full_width - 2 * margin)]
+    height = (round(height * (full_width - 2 * margin) / width) if resize else height) + 2 * margin
     # +dither before -colors: dithering would turn the thin staff lines dotted.
     run_ok(["convert", str(png)] + resize +
-           ["-background", "white", "-gravity", "center", "-extent", "%dx%d" % (sheet_width, height),
+           ["-background", "white", "-gravity", "center", "-extent", "%dx%d" % (full_width, height),
             "+dither", "-colors", "255", str(out)], job["label"])
     return out
 

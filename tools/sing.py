@@ -47,6 +47,37 @@ ANTICIPATE = 0.1      # s: onset consonants may start this much before the beat
 SILENT = 4            # sample values this small count as silence
 MIN_GAP_S = 0.2       # silence that separates them again (stop closures are shorter)
 CHOIR = 52            # General MIDI "Choir Aahs"
+STRETCH_GAP = RATE // 10  # silence between the pieces rubberband stretches in one run
+
+# The pitch line a child singer's voice follows, laid over espeak-ng's flat
+# notes by PSOLA: a vibrato that sets in on held notes, glides from note to
+# note, a small scoop up into a note after a breath.
+VIBRATO_HZ = 5.5
+VIBRATO_CENTS = 40    # the swing either side of the note
+VIBRATO_AFTER = 0.3   # s into a note before it begins
+VIBRATO_RAMP = 0.25   # s it takes to reach its full swing
+GLIDE_S = 0.06        # from the note before, when the two are sung on
+GLIDE_MIN_S = 0.04
+SCOOP_CENTS = 45      # below the note at an onset after a silence
+SCOOP_S = 0.07
+LEGATO_S = 0.08       # notes closer than this are joined by a glide
+PITCH_STEP = 0.01     # s between the points of the pitch line
+
+# The small choir: copies of the voice, each with its own pitch line, a few
+# cents off and a few tens of milliseconds late, so they sound like children
+# singing together rather than one voice doubled.
+COPIES = [
+    # cents off, s late, level, vibrato Hz, vibrato phase
+    (0, 0.000, 1.00, VIBRATO_HZ, 0.0),
+    (9, 0.023, 0.70, VIBRATO_HZ - 0.35, 2.1),
+    (-8, 0.041, 0.60, VIBRATO_HZ + 0.4, 4.2),
+]
+# A small room: short, soft and dull (sox reverb: reverberance, HF damping,
+# room scale, stereo depth, pre-delay ms, wet gain dB).
+ROOM = ["reverb", "28", "60", "35", "0", "8", "-5"]
+
+# Every song ends up equally loud (EBU R128 integrated loudness).
+TARGET_LUFS = -18.0
 VOWEL_CHARS = set("aeiouyAEIOUVY@0236789&")  # a phoneme with one of these is a vowel
 STRESS_CHARS = "'\",%=`"
 
@@ -441,6 +472,8 @@ class Piece:
         self.onset = onset
         self.coda = coda
         self.gap = gap          # samples of silence before the next syllable
+        self.note_at = at       # where the note itself starts, before its onset moves ahead
+        self.note_length = length
 
 
 def plan(song, voice, intro):
@@ -493,64 +526,38 @@ def plan(song, voice, intro):
 
 
 def stretch_all(jobs, work):
-    """Time-stretches each (samples, wanted length) with sox's tempo effect,
-    all in one sox run: each job is an effects chain that reads its own
-    stretch of one long input and writes its own file."""
+    """Time-stretches each (samples, wanted length) with rubberband, keeping
+    the pitch and the vowel's formants. All go through one rubberband run:
+    the pieces follow one another with silence between them, and a key-frame
+    map says where each must start and end in the output."""
     out = [None] * len(jobs)
-    chains, inputs, order = [], [], []
-    for j, (samples, length, period) in enumerate(jobs):
-        factor = len(samples) / float(length)
+    gap = array.array("h", bytes(2 * STRETCH_GAP))
+    source, keys, spans = array.array("h"), [], []
+    target = 0
+    for j, (samples, length) in enumerate(jobs):
+        factor = length / float(max(1, len(samples)))
         if 0.97 <= factor <= 1.03 or len(samples) < 64:
             out[j] = fit(samples, length)
             continue
-        seg_ms = max(10, min(40, int(len(samples) * 1000 / RATE / 2)))
-        # tempo takes factors down to 0.1; a short vowel on a long note
-        # needs more, so it is stretched in equal steps.
-        steps = 1 if factor >= 0.2 else int(math.ceil(math.log(factor) / math.log(0.3)))
-        # tempo leaves the last few milliseconds of its input out; a few
-        # more periods of the vowel at the end make up for them.
-        padded = samples + periods_tail(samples, period, RATE * 3 // 100)
-        chain = ["trim", "0", "%ds" % len(padded)]
-        for _ in range(steps):
-            chain += ["tempo", "-s", "%.5f" % (factor ** (1.0 / steps)), str(seg_ms)]
-        chains.append(chain)
-        inputs.append(padded)
-        order.append(j)
-    if not chains:
+        source.extend(gap)
+        target += STRETCH_GAP
+        keys.append((len(source), target))
+        spans.append((j, target, length))
+        source.extend(samples)
+        target += length
+        keys.append((len(source), target))
+    if not spans:
         return out
-    source = work / "stretch-in.wav"
-    write_wav(source, _concat(inputs))
-    for old in work.glob("stretch-out*.wav"):
-        old.unlink()
-    cmd = ["sox", "-V1", "-D", str(source), str(work / "stretch-out.wav")]
-    for k, chain in enumerate(chains):
-        if k:
-            cmd += [":", "newfile", ":"]
-        cmd += chain
-    run(cmd)
-    produced = sorted(work.glob("stretch-out*.wav"), key=lambda p: int(p.stem[len("stretch-out"):]))
-    if len(produced) != len(chains):
-        raise SingingFailed("sox made %d stretched pieces for %d" % (len(produced), len(chains)))
-    for j, path in zip(order, produced):
-        samples, _, _ = read_wav(path)
-        out[j] = fit(samples, jobs[j][1])
-    return out
-
-
-def periods_tail(samples, period, at_least):
-    """The last whole periods of a voiced sound, at least `at_least` samples,
-    so that appending them continues the wave without a jump."""
-    if len(samples) < 2 * period or period <= 0:
-        return array.array("h", bytes(2 * at_least))
-    # A whole number of periods that is also closest to a whole number of
-    # samples, so the seam is smooth.
-    fits = [c for c in range(1, 12) if c * period <= len(samples) // 2] or [1]
-    count = min(fits, key=lambda c: abs(c * period - round(c * period)))
-    n = int(round(count * period))
-    tail = samples[len(samples) - n:]
-    out = array.array("h")
-    while len(out) < at_least:
-        out.extend(tail)
+    source.extend(gap)
+    target += STRETCH_GAP
+    write_wav(work / "stretch-in.wav", source)
+    (work / "stretch-map.txt").write_text("".join("%d %d\n" % k for k in keys), encoding="ascii")
+    # The standard engine: the finer one smears a stretched vowel's pitch.
+    run(["rubberband", "-q", "-F", "-D", "%.6f" % (target / float(RATE)),
+         "-M", str(work / "stretch-map.txt"), str(work / "stretch-in.wav"), str(work / "stretch-out.wav")])
+    stretched, _, _ = read_wav(work / "stretch-out.wav")
+    for j, at, length in spans:
+        out[j] = fit(stretched[at:at + length], length)
     return out
 
 
@@ -562,7 +569,9 @@ def _concat(arrays):
 
 
 def sing(song, work, intro, verbose=False):
-    """The voice track (samples at RATE) for all verses."""
+    """The voice track (samples at RATE) for all verses: espeak-ng's
+    syllables on flat notes, their vowels stretched to fill the notes, then
+    sung along a living pitch line by a small choir."""
     if song.verses == 0:
         raise SingingFailed("the song has no w: lines to sing")
     voice = Voice(work)
@@ -599,10 +608,10 @@ def sing(song, work, intro, verbose=False):
         length = p.length - p.gap
         room = length - len(onset) - len(coda)
         if room >= max(len(body) * 0.3, RATE * 0.04):
-            jobs.append((body, room, RATE / midi_hz(p.midi)))
+            jobs.append((body, room))
             shapes.append((onset, coda))
         else:
-            jobs.append((onset + body + coda, max(1, length), RATE / midi_hz(p.midi)))
+            jobs.append((onset + body + coda, max(1, length)))
             shapes.append(None)
     stretched = stretch_all(jobs, work)
     total = int(round((intro + song.verses * song.seconds) * RATE)) + RATE
@@ -619,7 +628,153 @@ def sing(song, work, intro, verbose=False):
         sound = fit(array.array("h", sound), p.length - p.gap)
         fade(sound, RATE // 200 if p.onset else RATE // 100, RATE // 40 if p.coda else RATE // 100)
         mix_into(track, p.at, sound)
-    return track
+    return choir(track, sung_notes(pieces), work)
+
+
+# ---------------------------------------------------------------- the pitch line
+
+def sung_notes(pieces):
+    """(start s, end s, midi) of each sung note in the voice track, in order."""
+    notes = sorted((p.note_at / float(RATE), (p.note_at + p.note_length) / float(RATE), p.midi) for p in pieces)
+    return [n for k, n in enumerate(notes) if k == 0 or n[0] >= notes[k - 1][0] + 1e-4]
+
+
+def smooth(x):
+    """0 to 1 along an S curve, for x from 0 to 1."""
+    x = min(1.0, max(0.0, x))
+    return x * x * (3 - 2 * x)
+
+
+def note_cents(into, length, before, detune, vibrato_hz, phase):
+    """Cents off the written note at `into` seconds into a note of `length`
+    s; `before` is the interval in semitones from the note sung on into it,
+    or None after a silence."""
+    cents = detune
+    if before is not None:
+        glide = max(GLIDE_MIN_S, min(GLIDE_S, 0.3 * length))
+        cents += before * 100.0 * (1 - smooth(into / glide))
+    else:
+        cents -= SCOOP_CENTS * (1 - smooth(into / SCOOP_S))
+    if into > VIBRATO_AFTER:
+        swing = VIBRATO_CENTS * smooth((into - VIBRATO_AFTER) / VIBRATO_RAMP)
+        cents += swing * math.sin(2 * math.pi * vibrato_hz * (into - VIBRATO_AFTER) + phase)
+    return cents
+
+
+def pitch_line(notes, detune=0, vibrato_hz=VIBRATO_HZ, phase=0.0):
+    """(time s, Hz) points of the pitch the voice follows through the notes."""
+    points = []
+    for k, (start, end, midi) in enumerate(notes):
+        before = None
+        if k and start - notes[k - 1][1] < LEGATO_S:
+            before = notes[k - 1][2] - midi
+        steps = max(1, int(math.ceil((end - start) / PITCH_STEP)))
+        for i in range(steps + 1):
+            into = min(end - start, i * PITCH_STEP)
+            cents = note_cents(into, end - start, before, detune, vibrato_hz, phase)
+            points.append((start + into, midi_hz(midi) * 2 ** (cents / 1200.0)))
+    return points
+
+
+def write_pitch_tier(path, points, seconds):
+    """The points as a Praat PitchTier (short text form)."""
+    lines = ['File type = "ooTextFile short"', '"PitchTier"', "", "0", "%.6f" % seconds, str(len(points))]
+    for t, hz in points:
+        lines += ["%.6f" % t, "%.3f" % hz]
+    path.write_text("\n".join(lines) + "\n", encoding="ascii")
+
+
+def praat_string(path):
+    return '"%s"' % str(path).replace('"', '""')
+
+
+def resynthesise(voice_wav, tiers, work):
+    """The voice once per pitch line, by Praat's PSOLA: the pitch periods of
+    the flat voice are moved to follow each line, so the vowels keep their
+    sound. One pitch analysis serves all lines. Returns the WAV paths."""
+    outs = [work / ("copy%d.wav" % k) for k in range(len(tiers))]
+    script = ["voice = Read from file: %s" % praat_string(voice_wav),
+              # Pitch range: the lowest and highest notes sung, with room for scoops.
+              "manipulation = To Manipulation: 0.01, 120, 1000"]
+    for k, (tier, out) in enumerate(zip(tiers, outs)):
+        script += ["tier%d = Read from file: %s" % (k, praat_string(tier)),
+                   "selectObject: manipulation, tier%d" % k,
+                   "Replace pitch tier",
+                   "selectObject: manipulation",
+                   "copy%d = Get resynthesis (overlap-add)" % k,
+                   "Save as WAV file: %s" % praat_string(out),
+                   "removeObject: copy%d, tier%d" % (k, k)]
+    path = work / "resynthesise.praat"
+    path.write_text("\n".join(script) + "\n", encoding="utf-8")
+    run(["praat", "--run", "--no-pref-files", str(path)])
+    missing = [str(o) for o in outs if not o.exists()]
+    if missing:
+        raise SingingFailed("Praat made no resynthesis (%s)" % ", ".join(missing))
+    return outs
+
+
+def choir(track, notes, work):
+    """The flat voice track turned into a small children's choir in a small
+    room: each copy sings its own pitch line, a little late and softer."""
+    flat = work / "voice-flat.wav"
+    write_wav(flat, track)
+    seconds = len(track) / float(RATE)
+    tiers = []
+    for k, (detune, _, _, vib_hz, phase) in enumerate(COPIES):
+        tier = work / ("pitch%d.PitchTier" % k)
+        write_pitch_tier(tier, pitch_line(notes, detune, vib_hz, phase), seconds)
+        tiers.append(tier)
+    copies = resynthesise(flat, tiers, work)
+    out = work / "voice.wav"
+    cmd = ["sox", "-V1", "-D", "-m"]
+    for path, (_, late, level, _, _) in zip(copies, COPIES):
+        cmd += ["-v", "%.3f" % (level / len(COPIES)),
+                "|sox -V1 -D %s -p pad %.3f" % (path, late) if late else str(path)]
+    run(cmd + ["-b", "16", str(out)] + ROOM + ["trim", "0", "%.3f" % seconds, "gain", "-n", "-1"])
+    samples, _, _ = read_wav(out)
+    return samples
+
+
+# ---------------------------------------------------------------- loudness
+
+# K-weighting at 48 kHz (ITU-R BS.1770): a high shelf and a high pass.
+K_SHELF = ["biquad", "1.53512485958697", "-2.69169618940638", "1.19839281085285",
+           "1.0", "-1.69065929318241", "0.73248077421585"]
+K_HIGHPASS = ["biquad", "1.0", "-2.0", "1.0", "1.0", "-1.99004745483398", "0.99007225036621"]
+
+
+def gated_loudness(block_powers):
+    """Integrated loudness (LUFS) from the mean squares of 100 ms pieces of
+    K-weighted sound: 400 ms blocks, 75 % overlap, the absolute gate at -70
+    LUFS and the relative one 10 LU under the level of the blocks that pass."""
+    blocks = [sum(block_powers[i:i + 4]) / 4.0 for i in range(0, len(block_powers) - 3)]
+    lufs = lambda z: -0.691 + 10 * math.log10(z) if z > 0 else -200.0  # noqa: E731
+    loud = [z for z in blocks if lufs(z) > -70]
+    if not loud:
+        return -200.0
+    gate = lufs(sum(loud) / len(loud)) - 10
+    kept = [z for z in loud if lufs(z) > gate]
+    return lufs(sum(kept) / len(kept))
+
+
+def loudness(path):
+    """EBU R128 integrated loudness of a sound file (mono or summed), in LUFS."""
+    headroom = 12.0  # dB, so the shelf's boost cannot clip
+    proc = run(["sox", "-V1", "-D", str(path), "-t", "raw", "-e", "signed", "-b", "32", "-c", "1", "-r", "48000",
+                "-", "remix", "-", "gain", "-%g" % headroom] + K_SHELF + K_HIGHPASS)
+    data = proc.stdout
+    piece = 4800 * 4
+    full = 2.0 ** 31
+    powers = []
+    for at in range(0, len(data) - piece + 1, piece):
+        chunk = data[at:at + piece]
+        if audioop:
+            level = audioop.rms(chunk, 4) / full
+        else:
+            values = array.array("i", chunk)
+            level = math.sqrt(sum(float(v) * v for v in values) / len(values)) / full
+        powers.append(level * level * 10 ** (headroom / 10.0))
+    return gated_loudness(powers)
 
 
 # ---------------------------------------------------------------- accompaniment
@@ -730,7 +885,11 @@ def mix(voice_track, acc_wav, seconds, out, work, lame_args):
         up = "|sox -V1 -D %s -p rate %d channels %d" % (vpath, OUT_RATE, channels)
         run(["sox", "-V1", "-D", "-m", "-v", "%.4f" % gv, up, "-v", "%.4f" % ga, str(acc_wav), "-b", "16",
              str(mixed)] + tail)
-    run(["lame", "--quiet", "-m", "m"] + lame_args + [str(mixed), str(out)])
+    # Every song equally loud; where raising it would clip, sox's limiter
+    # takes the peaks off.
+    leveled = work / "leveled.wav"
+    run(["sox", "-V1", "-D", str(mixed), str(leveled), "gain", "-l", "%.2f" % (TARGET_LUFS - loudness(mixed))])
+    run(["lame", "--quiet", "-m", "m"] + lame_args + [str(leveled), str(out)])
     return levels
 
 
@@ -745,7 +904,7 @@ def main(argv=None):
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args(argv)
     started = time.time()
-    work = pathlib.Path(args.work)
+    work = pathlib.Path(args.work).resolve()  # Praat reads paths from its script's folder
     work.mkdir(parents=True, exist_ok=True)
     name = pathlib.Path(args.abc).name
     song = abcsubset.parse_file(args.abc)

@@ -111,11 +111,14 @@ class Pipeline(unittest.TestCase):
         # reduced player page's tall picture box.
         _, _, width, height = KIND_PICTURE_BOX
         self.assertEqual(gif_size(self.app / "Beeld3/zonnig.gif"), (round(width / 15) * 2, round(height / 15) * 2))
-        # The sheet music fills the lyrics area's width and stays within its height.
+        # The sheet music fills the lyrics area's width at twice its pixels,
+        # the notes and both verses within its height.
         lyrics_area = layout.load(LAYOUT).element("player", "imgNoten")["rect"]
         width, height = gif_size(self.app / "Beeld2/kikker2.gif")
-        self.assertEqual(width, round(lyrics_area[2] / 15))
-        self.assertLessEqual(height, round(lyrics_area[3] / 15))
+        ratio = build_assets.SHEET_PIXEL_RATIO
+        self.assertEqual(ratio, 2)
+        self.assertEqual(width, ratio * round(lyrics_area[2] / 15))
+        self.assertLessEqual(height, ratio * round(lyrics_area[3] / 15))
 
     def test_tunes_start_at_once_and_end_with_their_last_note(self):
         for rel in ["Geluid/kikker.mid", "Geluid2/kikker2.mid", "Geluid2/kikker2b.mid", "Geluid/deuntje.mid",
@@ -272,17 +275,55 @@ class Sources(unittest.TestCase):
         for lyrics, passes in cases:
             abc = build_assets.read_abc_text("X:1\nM:4/4\nL:1/4\nK:C\n" + music + lyrics)
             self.assertEqual(build_assets.sung_passes(abc), passes, lyrics)
-    def test_sheet_music_keeps_the_first_verse_only(self):
+    def test_sheet_music_has_verse_one_under_the_notes_and_the_others_below(self):
         abc = build_assets.read_abc(HERE / "fixture/songs/kikker.abc")
         text, line_map = build_assets.sheet_source(abc, 0.8, 4, 553)
         self.assertIn("w:Kik-ker zingt een lied-je, kwak!", text)
         self.assertIn("w:hier in het groe-ne gras-land.", text)
         self.assertNotIn("Een-de", text)
-        self.assertNotIn("W:", text)
+        self.assertNotIn("W:Kikker", text)
+        self.assertTrue(text.endswith("W:\nW:2. Eende zwemt in water, plons!\nW:   door het water, hup, naar huis.\n"),
+                        text)
         self.assertNotIn("T:", text)
         self.assertNotIn("Q:", text)
         self.assertEqual(len(line_map), len(text.splitlines()))
         self.assertEqual(line_map[text.splitlines().index('"C"C E G E | "F"F A "G"G2 |')], 9)
+
+    def test_further_verses_come_from_the_lyrics_or_else_the_sung_words(self):
+        music = 'K:C\n"C"C D E F | G4 |\nw: a-ap noot mies\nw: een twee drie\nw: vier vijf zes\n'
+        cases = [
+            # one stanza per sung verse: the lyrics' own lines
+            ("W:Aap noot mies\nW:\nW:Een, twee, drie!\nW:\nW:Vier, vijf, zes.\n",
+             [["Een, twee, drie!"], ["Vier, vijf, zes."]]),
+            # the lyrics do not follow the verses: the words as sung
+            ("W:Aap noot mies een twee drie\n", [["een twee drie"], ["vier vijf zes"]]),
+        ]
+        for lyrics, verses in cases:
+            abc = build_assets.read_abc_text("X:1\nM:4/4\nL:1/4\n" + music + lyrics)
+            self.assertEqual(build_assets.further_verses(abc), verses, lyrics)
+
+    def test_hyphens_become_the_fonts_hyphen(self):
+        svg = ('<text x="179.05" y="84.10">be</text>\n<path class="stroke" stroke-width="1.2"\n'
+               '\tstroke-dasharray="5,23"\n\td="M216.60 79.90h5"/>\n<text x="235.85" y="84.10">ren</text>\n'
+               '<path class="stroke" stroke-width="1.2"\n\tstroke-dasharray="5,20"\n\td="M10.00 79.90h40"/>\n'
+               '<path class="stroke" stroke-width="1"\n\td="M285.25 58.00v-24.00"/>')
+        out = build_assets.hyphens_as_text(svg)
+        marks = re.findall(r'<text x="([\d.]+)" y="([\d.]+)" text-anchor="middle">-</text>', out)
+        # One hyphen on the baseline of its words per dash; a bar line stays.
+        self.assertEqual(marks, [("219.10", "84.10"), ("12.50", "84.10"), ("37.50", "84.10")])
+        self.assertNotIn("stroke-dasharray", out)
+        self.assertIn('d="M285.25 58.00v-24.00"', out)
+
+    def test_sheet_keeps_four_bars_a_staff_by_a_smaller_print(self):
+        # Long words under every note: four bars fit only at a smaller scale,
+        # which is still chosen over two bars at the largest one.
+        words = "w: Zon-ne-bloe-men Zon-ne-bloe-men\n"
+        abc = build_assets.read_abc_text("X:1\nM:4/4\nL:1/4\nK:C\n" + '"C"C D E F | G A B c |\n' + words +
+                                         '"C"C D E F | G A B c |]\n' + words)
+        with tempfile.TemporaryDirectory() as work:
+            chosen = build_assets.choose_layout(abc, 553, 401, work, "test")
+        self.assertEqual(chosen["bars"], 4)
+        self.assertFalse(chosen["overfull"])
 
     def test_extra_arrangement_starts_with_the_last_phrase_and_a_chord(self):
         abc = build_assets.read_abc(HERE / "fixture/songs/kikker.abc")

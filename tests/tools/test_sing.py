@@ -96,21 +96,102 @@ class Samples(unittest.TestCase):
         self.assertAlmostEqual(len(pieces[0]), 2 * len(a) + len(closure), delta=2)
         self.assertAlmostEqual(len(pieces[1]), len(b), delta=2)
 
-    def test_periods_tail_continues_the_wave(self):
-        period = sing.RATE / 440.0
-        longer = tone(440, 0.2)
-        wave = longer[:len(longer) // 2]
-        tail = sing.periods_tail(wave, period, 500)
-        self.assertGreaterEqual(len(tail), 500)
-        # The appended periods continue the wave: nearly what really follows.
-        self.assertLess(max(abs(x - y) for x, y in zip(tail, longer[len(wave):])), 400)
-
     def test_nucleus_finds_the_loud_periodic_part(self):
         noise = array.array("h", ((i * 7919) % 2001 - 1000 for i in range(int(0.08 * sing.RATE))))
         vowel = tone(sing.midi_hz(69), 0.2, 12000)
         start, end = sing.nucleus(noise + vowel + noise, 69)
         self.assertAlmostEqual(start / sing.RATE, 0.08, delta=0.03)
         self.assertAlmostEqual(end / sing.RATE, 0.28, delta=0.03)
+
+
+def cents_at(points, t, midi):
+    """Cents off the note of the pitch line's point nearest to time t."""
+    _, hz = min(points, key=lambda p: abs(p[0] - t))
+    return 1200 * math.log2(hz / sing.midi_hz(midi))
+
+
+class PitchLine(unittest.TestCase):
+    def test_held_note_gets_a_vibrato_after_its_start(self):
+        points = sing.pitch_line([(0.0, 2.0, 69)])
+        cents = lambda a, b: [cents_at(points, t / 1000.0, 69) for t in range(a, b, 5)]  # noqa: E731
+        # After the scoop, steady until the vibrato sets in.
+        self.assertLess(max(abs(c) for c in cents(100, 300)), 1)
+        swing = cents(700, 1900)
+        self.assertTrue(30 <= max(swing) <= 50 and -50 <= min(swing) <= -30, (min(swing), max(swing)))
+        # 5 to 6 swings a second: count the upward crossings of the note.
+        ups = sum(1 for a, b in zip(swing, swing[1:]) if a < 0 <= b)
+        self.assertTrue(5 * 1.2 - 1 <= ups <= 6 * 1.2 + 1, ups)
+
+    def test_onsets_scoop_or_glide_into_the_note(self):
+        # A note after a silence, then one sung on from it a fifth higher.
+        points = sing.pitch_line([(0.0, 0.5, 60), (0.52, 1.0, 67)])
+        cases = [  # time, note, cents off the note, tolerance
+            (0.0, 60, -sing.SCOOP_CENTS, 1),    # the scoop starts below the note
+            (0.08, 60, 0, 1),                   # and is on it within 80 ms
+            (0.52, 67, -700, 1),                # the glide starts from the note before
+            (0.52 + sing.GLIDE_MIN_S - 0.01, 67, -350, 340),  # still on its way after 30 ms
+            (0.52 + 0.08, 67, 0, 1),            # and has arrived within 80 ms
+        ]
+        for t, midi, want, within in cases:
+            with self.subTest(t=t):
+                self.assertAlmostEqual(cents_at(points, t, midi), want, delta=within)
+
+    def test_copies_of_the_choir_differ_a_little(self):
+        notes = [(0.0, 2.0, 69)]
+        lines = [sing.pitch_line(notes, detune, hz, phase) for detune, _, _, hz, phase in sing.COPIES]
+        self.assertIn(len(lines), (2, 3))
+        for line in lines[1:]:
+            off = [1200 * math.log2(b[1] / a[1]) for a, b in zip(lines[0], line)]
+            self.assertLess(max(abs(c) for c in off[:20]), 15)     # a few cents apart before the vibrato
+            self.assertGreater(max(abs(c) for c in off), 20)       # their vibratos do not move together
+
+
+def write_tone(path, hz, seconds, peak_level, silence=0.0):
+    """A sine at 44.1 kHz with `peak_level` of full scale, after `silence` s."""
+    rate = 44100
+    quiet = array.array("h", bytes(2 * int(silence * rate)))
+    sound = array.array("h", (int(peak_level * 32767 * math.sin(2 * math.pi * hz * i / rate))
+                              for i in range(int(seconds * rate))))
+    sing.write_wav(path, quiet + sound, rate)
+
+
+class Loudness(unittest.TestCase):
+    @unittest.skipUnless(shutil.which("sox"), "needs sox")
+    def test_r128_loudness_of_tones(self):
+        # A 1 kHz sine at full scale measures -3.01 LUFS; silence is gated out.
+        cases = [(0.1, 0.0, -23.0), (0.5, 0.0, -9.0), (0.1, 5.0, -23.0)]
+        with tempfile.TemporaryDirectory() as d:
+            for level, silence, want in cases:
+                path = pathlib.Path(d) / "tone.wav"
+                write_tone(path, 1000, 5.0, level, silence)
+                with self.subTest(level=level, silence=silence):
+                    self.assertAlmostEqual(sing.loudness(path), want, delta=0.3)
+
+    def test_relative_gate_leaves_out_quiet_passages(self):
+        loud, quiet = 10 ** (-20 / 10.0), 10 ** (-40 / 10.0)
+        # Quiet blocks 20 dB down do not pull the loud ones' level down (all
+        # blocks together would measure 3 dB lower); only the few 400 ms
+        # blocks across the change lower it a little.
+        self.assertAlmostEqual(sing.gated_loudness([loud] * 50 + [quiet] * 50), -0.691 - 20, delta=0.2)
+        self.assertEqual(sing.gated_loudness([0.0] * 10), -200.0)
+
+
+@unittest.skipUnless(shutil.which("rubberband"), "needs rubberband")
+class Stretch(unittest.TestCase):
+    def test_stretched_vowels_keep_their_pitch_and_get_their_length(self):
+        hz = sing.midi_hz(67)
+        jobs = [(tone(hz, 0.12), int(1.2 * sing.RATE)), (tone(hz, 0.3), int(0.15 * sing.RATE)),
+                (tone(hz, 0.2), int(0.2 * sing.RATE))]
+        with tempfile.TemporaryDirectory() as d:
+            out = sing.stretch_all(jobs, pathlib.Path(d))
+        for (_, length), got in zip(jobs, out):
+            self.assertEqual(len(got), length)
+        for got in out[:2]:
+            middle = got[len(got) // 3:len(got) // 3 + sing.RATE // 25]
+            found = pitch_near(middle, sing.RATE, hz)
+            self.assertIsNotNone(found)
+            self.assertLess(abs(1200 * math.log2(found[0] / hz)), 10)
+        self.assertGreater(sing.rms(out[0][len(out[0]) // 2:]), 2000, "the stretched vowel sounds to its end")
 
 
 class Accompaniment(unittest.TestCase):
@@ -140,10 +221,14 @@ def sing_song(song, folder):
                            "--soundfont", str(font), "--out", str(folder / "t.mp3"), "--work", str(folder / "w")],
                           capture_output=True, text=True)
 
-@unittest.skipUnless(all(shutil.which(t) for t in ("espeak-ng", "sox", "lame", "abc2midi", "fluidsynth"))
-                     and any(p.exists() for p in SOUNDFONTS), "needs espeak-ng, sox, lame, abc2midi, fluidsynth")
+TOOLS_NEEDED = ("espeak-ng", "sox", "lame", "abc2midi", "fluidsynth", "praat", "rubberband")
+
+
+@unittest.skipUnless(all(shutil.which(t) for t in TOOLS_NEEDED) and any(p.exists() for p in SOUNDFONTS),
+                     "needs %s and a sound font" % ", ".join(TOOLS_NEEDED))
 class EndToEnd(unittest.TestCase):
-    def test_sings_each_note_at_its_pitch(self):
+    def test_sings_each_note_at_its_pitch_with_a_vibrato_at_the_set_loudness(self):
+        import measure_singing
         song = ("% origin: original\n% picture: 🐱 ; room ; cat\nX:1\nT:t\nM:4/4\nL:1/4\nQ:1/4=120\nK:C\n"
                 '"C"C2 e2 | "G"G2 z2 |]\nw: maan zee vaar\nw: zon zee maan\nW:maan\n')
         with tempfile.TemporaryDirectory() as d:
@@ -151,22 +236,22 @@ class EndToEnd(unittest.TestCase):
             proc = sing_song(song, d)
             self.assertEqual(proc.returncode, 0, proc.stderr)
             self.assertGreater((d / "t.mp3").stat().st_size, 5000)
-            voice, _, rate = sing.read_wav(d / "w" / "voice.wav")
+            voice = d / "w" / "voice.wav"
             intro = 2.0  # one bar of 4/4 at 120
+            notes = measure_singing.sung_notes(abcsubset.parse((d / "t.abc").read_text(encoding="utf-8")), intro)
+            self.assertEqual([round(n[0], 3) for n in notes], [2.0, 3.0, 4.0, 6.0, 7.0, 8.0])
+            measured, share, depth, held = measure_singing.pitch_measures(
+                notes, measure_singing.pitch_track(voice, d))
+            self.assertEqual((measured, share, held), (6, 1.0, 6))
+            self.assertTrue(25 <= depth <= 55, depth)
+            # The rest is silent but for the room's short echo.
+            samples, _, rate = sing.read_wav(voice)
             for verse in range(2):
-                for start, midi in ((0.0, 60), (1.0, 76), (2.0, 67)):
-                    at = int((intro + verse * 4.0 + start + 0.5) * rate)
-                    found = pitch_near(voice[at:at + rate // 25], rate, sing.midi_hz(midi))
-                    with self.subTest(verse=verse, midi=midi):
-                        self.assertIsNotNone(found)
-                        hz, periodic = found
-                        self.assertGreater(periodic, 0.8)
-                        self.assertLess(abs(1200 * math.log2(hz / sing.midi_hz(midi))), 25)
-                # The rest stays silent.
-                rest = voice[int((intro + verse * 4.0 + 3.2) * rate):int((intro + verse * 4.0 + 3.8) * rate)]
-                self.assertLess(sing.peak(rest), 200)
+                rest = samples[int((intro + verse * 4.0 + 3.4) * rate):int((intro + verse * 4.0 + 3.9) * rate)]
+                self.assertLess(sing.peak(rest), 0.02 * sing.peak(samples))
             mixed, _, mixed_rate = sing.read_wav(d / "w" / "mixed.wav")
             self.assertAlmostEqual(len(mixed) / mixed_rate, intro + 2 * 4.0 + 1.5, delta=0.1)
+            self.assertAlmostEqual(sing.loudness(d / "w" / "leveled.wav"), sing.TARGET_LUFS, delta=1.0)
 
     def test_song_without_words_falls_back_to_choir_with_exit_3(self):
         song = "X:1\nT:t\nM:4/4\nL:1/4\nQ:1/4=120\nK:C\n\"C\"C D E F |]\n"
