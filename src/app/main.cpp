@@ -1,4 +1,5 @@
 #include "AudioEngine.h"
+#include "DesktopEnding.h"
 #include "ErrorReport.h"
 #include "Liedolo.h"
 
@@ -33,10 +34,13 @@ int main(int argc, char *argv[])
     LiedoloApplication app(argc, argv);
     liedolo::prepareApplication(app);
     // The soundfont loads on a thread of its own while the intro shows.
-    auto engine = liedolo::AudioEngine::createLive(liedolo::AudioEngine::defaultSoundfont());
+    auto engine = liedolo::AudioEngine::createLive(liedolo::AudioEngine::programSoundfont());
     liedolo::Program program(*engine);
     QObject::connect(&program.navigator(), &liedolo::Navigator::programEnded, &app,
                      [](int status) { QCoreApplication::exit(status); });
+    liedolo::DesktopEnding desktopEnding(program.navigator());
     program.begin();
-    return app.exec();
+    const int status = app.exec();
+    liedolo::fadeOutBeforeExit(*engine);
+    return status;
 }

@@ -3,6 +3,7 @@
 #include "Loader.h"
 #include "LiveOutput.h"
 #include "Mixer.h"
+#include "SoundWarning.h"
 #include "Track.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,11 @@
 namespace liedolo {
 
 namespace {
+
+int framesOf(std::chrono::milliseconds length)
+{
+    return int(std::max<std::int64_t>(1, length.count() * AudioEngine::sampleRate / 1000));
+}
 
 // What an engine's players share with it. Held by the players too, so that a
 // player that outlives its engine is still safe to use (it just stays silent).
@@ -78,6 +84,7 @@ public:
     bool waitUntilReady() override { return m_core->loader.waitUntilReady(); }
     void setBlockObserver(BlockObserver observer) override { m_core->mixer.setObserver(std::move(observer)); }
     void setBlockTimer(BlockTimer timer) override { m_output->setBlockTimer(std::move(timer)); }
+    void fadeOut(std::chrono::milliseconds length) override { m_core->mixer.fadeOut(framesOf(length)); }
 
 private:
     std::shared_ptr<SoundCore> m_core;
@@ -116,6 +123,7 @@ public:
     }
 
     bool waitUntilReady() override { return m_core->loader.waitUntilReady(); }
+    void fadeOut(std::chrono::milliseconds length) override { m_core->mixer.fadeOut(framesOf(length)); }
 
 private:
     const int m_blockFrames;
@@ -155,6 +163,24 @@ QString AudioEngine::defaultSoundfont()
             return dir.filePath(fonts.first());
     }
     return {};
+}
+
+QString AudioEngine::programSoundfont()
+{
+    const QString name = QString::fromLatin1(trimmedSoundfontFile);
+    QStringList folders{QDir::currentPath()};
+    if (QCoreApplication::instance())
+        folders << QCoreApplication::applicationDirPath();
+    for (const QString &folder : folders) {
+        const QString path = QDir(folder).filePath(name);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    const QString full = defaultSoundfont();
+    if (!full.isEmpty())
+        soundWarning(QStringLiteral("%1 not found; loading the whole soundfont %2, which takes far more memory")
+                         .arg(QDir::toNativeSeparators(name), QDir::toNativeSeparators(full)));
+    return full;
 }
 
 } // namespace liedolo

@@ -46,8 +46,19 @@ public:
     using BlockTimer = std::function<void(std::chrono::nanoseconds spent)>;
     virtual void setBlockTimer(BlockTimer timer) { (void)timer; }
 
+    // Fades the whole output to silence over 'length', where it stays: the
+    // run is ending, and a cut would click. Returns at once.
+    virtual void fadeOut(std::chrono::milliseconds length) { (void)length; }
+
     // Path of the first General MIDI soundfont found on this system.
     static QString defaultSoundfont();
+
+    // The soundfont the program plays with: the one written at build time
+    // with only the instruments its songs use (trimmedSoundfontFile, looked
+    // for in the current folder, where the sounds are, then beside the
+    // program), else, after a warning, the full one of defaultSoundfont().
+    static QString programSoundfont();
+    static constexpr const char *trimmedSoundfontFile = "Instrumenten/liedolo.sf2";
 };
 
 } // namespace liedolo

@@ -1,36 +1,184 @@
 #include "AudioOutput.h"
 
+#include <pulse/context.h>
 #include <pulse/error.h>
-#include <pulse/simple.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+#include <algorithm>
+#include <cstdint>
 #include <thread>
 
 namespace liedolo {
 
 namespace {
 
+// A playback stream on the sound server, driven through a main loop thread of
+// the server's client library, so that the stream can be corked while
+// nothing plays and a lost server is noticed at the next write.
 class SoundServerOutput final : public AudioOutput {
 public:
-    explicit SoundServerOutput(pa_simple *stream) : m_stream(stream) {}
+    SoundServerOutput() : m_loop(pa_threaded_mainloop_new()) {}
+
     ~SoundServerOutput() override
     {
-        // No drain: the engine is going away, and the last ~50 ms are silence
-        // or sound being cut off anyway.
-        pa_simple_flush(m_stream, nullptr);
-        pa_simple_free(m_stream);
+        if (!m_loop)
+            return;
+        pa_threaded_mainloop_lock(m_loop);
+        if (m_stream) {
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+        }
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+        pa_threaded_mainloop_unlock(m_loop);
+        pa_threaded_mainloop_stop(m_loop);
+        pa_threaded_mainloop_free(m_loop);
+    }
+
+    bool open(int rate, int bufferMs, bool mayStartServer, QString *error)
+    {
+        if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
+            *error = QStringLiteral("cannot start the sound server's client");
+            return false;
+        }
+        pa_threaded_mainloop_lock(m_loop);
+        const bool ok = connectContext(mayStartServer, error) && connectStream(rate, bufferMs, error);
+        pa_threaded_mainloop_unlock(m_loop);
+        return ok;
     }
 
     bool write(const float *interleaved, int frames, QString *error) override
     {
-        int err = 0;
-        if (pa_simple_write(m_stream, interleaved, size_t(frames) * 2 * sizeof(float), &err) < 0) {
-            *error = QString::fromUtf8(pa_strerror(err));
-            return false;
+        const auto *data = reinterpret_cast<const uint8_t *>(interleaved);
+        size_t left = size_t(frames) * 2 * sizeof(float);
+        pa_threaded_mainloop_lock(m_loop);
+        bool ok = true;
+        while (left > 0 && (ok = streamReady(error))) {
+            const size_t room = pa_stream_writable_size(m_stream);
+            if (room == 0) {
+                pa_threaded_mainloop_wait(m_loop); // woken by a request or a change of state
+                continue;
+            }
+            const size_t n = std::min(room, left);
+            if (pa_stream_write(m_stream, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+                *error = serverError();
+                ok = false;
+                break;
+            }
+            data += n;
+            left -= n;
         }
-        return true;
+        pa_threaded_mainloop_unlock(m_loop);
+        return ok;
+    }
+
+    // Corked, the stream costs neither us nor the server anything; what it
+    // holds is dropped, so that the next sound does not wait behind it.
+    void pause() override
+    {
+        pa_threaded_mainloop_lock(m_loop);
+        forget(pa_stream_cork(m_stream, 1, nullptr, nullptr));
+        forget(pa_stream_flush(m_stream, nullptr, nullptr));
+        pa_threaded_mainloop_unlock(m_loop);
+    }
+
+    void resume() override
+    {
+        pa_threaded_mainloop_lock(m_loop);
+        forget(pa_stream_cork(m_stream, 0, nullptr, nullptr));
+        pa_threaded_mainloop_unlock(m_loop);
     }
 
 private:
-    pa_simple *m_stream;
+    static void forget(pa_operation *operation)
+    {
+        if (operation)
+            pa_operation_unref(operation);
+    }
+
+    static void wake(void *self) { pa_threaded_mainloop_signal(static_cast<SoundServerOutput *>(self)->m_loop, 0); }
+
+    QString serverError() const { return QString::fromUtf8(pa_strerror(pa_context_errno(m_context))); }
+
+    bool connectContext(bool mayStartServer, QString *error)
+    {
+        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Liedolo");
+        if (!m_context) {
+            *error = QStringLiteral("cannot reach the sound server");
+            return false;
+        }
+        pa_context_set_state_callback(m_context, [](pa_context *, void *self) { wake(self); }, this);
+        if (pa_context_connect(m_context, nullptr, mayStartServer ? PA_CONTEXT_NOFLAGS : PA_CONTEXT_NOAUTOSPAWN,
+                               nullptr) < 0) {
+            *error = serverError();
+            return false;
+        }
+        for (;;) {
+            const pa_context_state_t state = pa_context_get_state(m_context);
+            if (state == PA_CONTEXT_READY)
+                return true;
+            if (!PA_CONTEXT_IS_GOOD(state)) {
+                *error = serverError();
+                return false;
+            }
+            pa_threaded_mainloop_wait(m_loop);
+        }
+    }
+
+    bool connectStream(int rate, int bufferMs, QString *error)
+    {
+        pa_sample_spec spec{};
+        spec.format = PA_SAMPLE_FLOAT32NE;
+        spec.rate = uint32_t(rate);
+        spec.channels = 2;
+        const uint32_t bytesPerMs = uint32_t(rate) * 2 * sizeof(float) / 1000;
+        pa_buffer_attr attr{};
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = bytesPerMs * uint32_t(bufferMs);
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(-1);
+        attr.fragsize = uint32_t(-1);
+
+        m_stream = pa_stream_new(m_context, "Muziek", &spec, nullptr);
+        if (!m_stream) {
+            *error = serverError();
+            return false;
+        }
+        pa_stream_set_state_callback(m_stream, [](pa_stream *, void *self) { wake(self); }, this);
+        pa_stream_set_write_callback(m_stream, [](pa_stream *, size_t, void *self) { wake(self); }, this);
+        if (pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+            *error = serverError();
+            return false;
+        }
+        for (;;) {
+            const pa_stream_state_t state = pa_stream_get_state(m_stream);
+            if (state == PA_STREAM_READY)
+                return true;
+            if (!PA_STREAM_IS_GOOD(state)) {
+                *error = serverError();
+                return false;
+            }
+            pa_threaded_mainloop_wait(m_loop);
+        }
+    }
+
+    // With the main loop locked.
+    bool streamReady(QString *error) const
+    {
+        if (pa_context_get_state(m_context) == PA_CONTEXT_READY && pa_stream_get_state(m_stream) == PA_STREAM_READY)
+            return true;
+        *error = pa_context_errno(m_context) ? serverError() : QStringLiteral("the stream was closed");
+        return false;
+    }
+
+    pa_threaded_mainloop *m_loop;
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
 };
 
 class SilentOutput final : public AudioOutput {
@@ -50,6 +198,9 @@ public:
         return true;
     }
 
+    // The clock starts again from now, not from where it paused.
+    void resume() override { m_next = std::chrono::steady_clock::now(); }
+
 private:
     int m_rate;
     std::chrono::steady_clock::time_point m_next;
@@ -57,29 +208,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioOutput> AudioOutput::openSoundServer(int rate, int bufferMs, QString *error)
+std::unique_ptr<AudioOutput> AudioOutput::openSoundServer(int rate, int bufferMs, QString *error,
+                                                          bool mayStartServer)
 {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32NE;
-    spec.rate = uint32_t(rate);
-    spec.channels = 2;
-
-    const uint32_t bytesPerMs = uint32_t(rate) * 2 * sizeof(float) / 1000;
-    pa_buffer_attr attr{};
-    attr.maxlength = uint32_t(-1);
-    attr.tlength = bytesPerMs * uint32_t(bufferMs);
-    attr.prebuf = uint32_t(-1);
-    attr.minreq = uint32_t(-1);
-    attr.fragsize = uint32_t(-1);
-
-    int err = 0;
-    pa_simple *stream = pa_simple_new(nullptr, "Liedolo", PA_STREAM_PLAYBACK, nullptr, "Muziek", &spec,
-                                      nullptr, &attr, &err);
-    if (!stream) {
-        *error = QString::fromUtf8(pa_strerror(err));
+    auto output = std::make_unique<SoundServerOutput>();
+    if (!output->open(rate, bufferMs, mayStartServer, error))
         return nullptr;
-    }
-    return std::make_unique<SoundServerOutput>(stream);
+    return output;
 }
 
 std::unique_ptr<AudioOutput> AudioOutput::openSilent(int rate)

@@ -14,9 +14,18 @@ public:
     // False when the output broke down; 'error' then says why.
     virtual bool write(const float *interleaved, int frames, QString *error) = 0;
 
+    // Nothing is to be played for a while: the output stops asking for
+    // blocks and drops what it still holds (silence by then), so that the
+    // next block after resume() is heard as soon as it is written.
+    virtual void pause() {}
+    virtual void resume() {}
+
     // The sound server, stereo float at 'rate', with 'bufferMs' of buffering.
-    // Returns null with the reason in 'error' where there is no server or device.
-    static std::unique_ptr<AudioOutput> openSoundServer(int rate, int bufferMs, QString *error);
+    // Returns null with the reason in 'error' where there is no server or
+    // device. Without 'mayStartServer' an absent server is not started for
+    // us (tries after losing one should not start a server of their own).
+    static std::unique_ptr<AudioOutput> openSoundServer(int rate, int bufferMs, QString *error,
+                                                        bool mayStartServer = true);
     // Discards the sound but takes it at the pace of a real device, so that
     // playing still takes as long as with one.
     static std::unique_ptr<AudioOutput> openSilent(int rate);

@@ -5,6 +5,7 @@
 #include "SoundWarning.h"
 
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <vector>
 #if defined(__unix__)
@@ -32,31 +33,106 @@ void raiseAudioThreadPriority()
 
 } // namespace
 
-LiveOutput::LiveOutput(Mixer &mixer) : m_mixer(mixer), m_thread([this] { run(); }) {}
+LiveOutput::LiveOutput(Mixer &mixer)
+    : m_mixer(mixer), m_watcher([this] { watchServer(); }), m_thread([this] { run(); })
+{
+}
 
 LiveOutput::~LiveOutput()
 {
-    m_quit = true;
+    {
+        std::lock_guard lock(m_watchMutex);
+        m_quit = true;
+    }
+    m_quitting.store(true);
+    m_watchCv.notify_all();
+    m_mixer.wakeUp();
     m_thread.join();
+    m_watcher.join();
 }
 
 void LiveOutput::run()
 {
     raiseAudioThreadPriority();
-    QString error;
-    std::unique_ptr<AudioOutput> output = AudioOutput::openSoundServer(AudioEngine::sampleRate, serverBufferMs, &error);
-    if (!output) {
-        soundWarning(QStringLiteral("no sound output (%1); playing on without sound").arg(error));
-        output = AudioOutput::openSilent(AudioEngine::sampleRate);
-    }
+    std::unique_ptr<AudioOutput> output = openOutput();
     std::vector<float> block(2 * blockFrames);
-    while (!m_quit) {
+    QString error;
+    while (!m_quitting.load()) {
+        takeReturnedServer(&output);
+        if (m_mixer.quiet()) {
+            idle(*output);
+            continue;
+        }
         const auto start = std::chrono::steady_clock::now();
         m_mixer.render(block.data(), blockFrames);
         m_timer.callIfFree(std::chrono::steady_clock::now() - start);
-        if (!output->write(block.data(), blockFrames, &error)) {
-            soundWarning(QStringLiteral("sound output lost (%1); playing on without sound").arg(error));
-            output = AudioOutput::openSilent(AudioEngine::sampleRate);
+        if (!output->write(block.data(), blockFrames, &error))
+            output = fallBackToSilence(QStringLiteral("sound output lost (%1); playing on without sound until it is back")
+                                           .arg(error));
+    }
+}
+
+std::unique_ptr<AudioOutput> LiveOutput::openOutput()
+{
+    QString error;
+    if (auto output = AudioOutput::openSoundServer(AudioEngine::sampleRate, serverBufferMs, &error))
+        return output;
+    return fallBackToSilence(QStringLiteral("no sound output (%1); playing on without sound").arg(error));
+}
+
+// One warning per loss; the watcher does the trying.
+std::unique_ptr<AudioOutput> LiveOutput::fallBackToSilence(const QString &warning)
+{
+    soundWarning(warning);
+    {
+        std::lock_guard lock(m_watchMutex);
+        m_serverWanted = true;
+    }
+    m_watchCv.notify_all();
+    return AudioOutput::openSilent(AudioEngine::sampleRate);
+}
+
+// The new stream starts empty: the sound goes on from where the silent output
+// had got to, with nothing of the time without a server played late.
+void LiveOutput::takeReturnedServer(std::unique_ptr<AudioOutput> *output)
+{
+    if (!m_serverReturned.load(std::memory_order_acquire))
+        return;
+    std::lock_guard lock(m_watchMutex);
+    *output = std::move(m_returnedServer);
+    m_serverReturned.store(false, std::memory_order_relaxed);
+}
+
+// Nothing sounds: the output pauses and the thread sleeps until the mixer is
+// given something to do (or the engine ends, or the server returns).
+void LiveOutput::idle(AudioOutput &output)
+{
+    const uint64_t seen = m_mixer.postCount();
+    if (!m_mixer.quiet() || m_quitting.load() || m_serverReturned.load())
+        return;
+    output.pause();
+    m_mixer.waitForPost(seen);
+    output.resume();
+}
+
+void LiveOutput::watchServer()
+{
+    std::unique_lock lock(m_watchMutex);
+    for (;;) {
+        m_watchCv.wait(lock, [this] { return m_quit || m_serverWanted; });
+        if (m_quit)
+            return;
+        lock.unlock();
+        QString error;
+        auto output = AudioOutput::openSoundServer(AudioEngine::sampleRate, serverBufferMs, &error, false);
+        lock.lock();
+        if (output) {
+            m_returnedServer = std::move(output);
+            m_serverWanted = false;
+            m_serverReturned.store(true, std::memory_order_release);
+            m_mixer.wakeUp();
+        } else {
+            m_watchCv.wait_for(lock, serverRetryInterval, [this] { return m_quit; });
         }
     }
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace liedolo {
 
@@ -71,10 +72,11 @@ Loader::~Loader()
 
 // ---- soundfont -----------------------------------------------------------
 
-// The soundfont is loaded once into a synthesizer kept only for that: the
-// synthesizer library's sample cache then lends the same sample data to every
-// track's synthesizer loading the same file, which takes a fifth of the time
-// and no second copy of the 150 MB of samples.
+// The soundfont is loaded once, into the synthesizer that the first track
+// will get: the synthesizer library's sample cache then lends the same sample
+// data to every other track's synthesizer loading the same file, which takes
+// a fifth of the time and no second copy of the samples. Until a track takes
+// it, this synthesizer keeps the samples loaded for the others.
 void Loader::loadSoundfont()
 {
     bool ok = false;
@@ -86,7 +88,7 @@ void Loader::loadSoundfont()
     } else {
         m_keeperSettings = newSynthSettings();
         m_keeper = new_fluid_synth(m_keeperSettings);
-        ok = m_keeper && fluid_synth_sfload(m_keeper, QFile::encodeName(m_soundfontPath).constData(), 0) != FLUID_FAILED;
+        ok = m_keeper && fluid_synth_sfload(m_keeper, QFile::encodeName(m_soundfontPath).constData(), 1) != FLUID_FAILED;
         if (!ok)
             reason = QStringLiteral("soundfont '%1' cannot be loaded; MIDI files will not sound").arg(displayPath(m_soundfontPath));
     }
@@ -346,6 +348,12 @@ bool Loader::ensureSynth(Track &track)
     if (!waitUntilReady())
         return false;
     track.synthTried = true;
+    if (m_keeper) {
+        // Made as every track's synthesizer is, and never played: as good as new.
+        track.settings = std::exchange(m_keeperSettings, nullptr);
+        track.synth = std::exchange(m_keeper, nullptr);
+        return true;
+    }
     fluid_settings_t *settings = newSynthSettings();
     fluid_synth_t *synth = new_fluid_synth(settings);
     if (!synth || fluid_synth_sfload(synth, QFile::encodeName(m_soundfontPath).constData(), 1) == FLUID_FAILED) {

@@ -82,7 +82,7 @@ private:
     mutable std::mutex m_soundfontMutex;
     std::condition_variable m_soundfontCv;
     SoundfontState m_soundfont = SoundfontState::Loading;
-    // Holds the soundfont for the others, see loadSoundfont().
+    // Holds the soundfont for the others until the first track takes it, see loadSoundfont().
     fluid_settings_t *m_keeperSettings = nullptr;
     fluid_synth_t *m_keeper = nullptr;
 

@@ -18,6 +18,28 @@ float levelGain()
 
 Mixer::Mixer(int maxBlockFrames) : m_maxBlockFrames(maxBlockFrames), m_scratch(size_t(2 * maxBlockFrames)) {}
 
+bool Mixer::post(const MixerCommand &command)
+{
+    if (!m_commands.push(command))
+        return false;
+    wakeUp();
+    return true;
+}
+
+void Mixer::wakeUp()
+{
+    m_posted.fetch_add(1, std::memory_order_release);
+    m_posted.notify_all();
+}
+
+bool Mixer::quiet() const
+{
+    if (!m_commands.empty())
+        return false;
+    return std::none_of(m_tracks.begin(), m_tracks.begin() + m_trackCount,
+                        [](const Track *track) { return track->voice.sounding(); });
+}
+
 void Mixer::render(float *out, int frames)
 {
     applyCommands();
@@ -26,7 +48,21 @@ void Mixer::render(float *out, int frames)
         mixBlock(out + 2 * done, n);
         done += n;
     }
+    applyFade(out, frames);
     m_observer.callIfFree(static_cast<const float *>(out), frames);
+}
+
+void Mixer::applyFade(float *out, int frames)
+{
+    if (const int request = m_fadeRequest.exchange(0); request > 0)
+        m_fadeStep = 1.0f / float(request);
+    if (m_fadeStep == 0.0f)
+        return;
+    for (int i = 0; i < frames; ++i) {
+        out[2 * i] *= m_fadeGain;
+        out[2 * i + 1] *= m_fadeGain;
+        m_fadeGain = std::max(0.0f, m_fadeGain - m_fadeStep);
+    }
 }
 
 void Mixer::applyCommands()

@@ -4,7 +4,10 @@
 #include "RealtimeHook.h"
 #include "SpscQueue.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <fluidsynth.h>
 #include <vector>
 
@@ -34,12 +37,27 @@ public:
 
     explicit Mixer(int maxBlockFrames);
 
-    // The loader's side: false when the queue is full.
-    bool post(const MixerCommand &command) { return m_commands.push(command); }
+    // The loader's side: false when the queue is full. Wakes a live output
+    // waiting in waitForPost().
+    bool post(const MixerCommand &command);
 
     void render(float *out, int frames);
 
+    // The audio thread's side: true while rendering would only give silence,
+    // as no track sounds and no command waits.
+    bool quiet() const;
+    // A live output that goes quiet takes postCount(), checks quiet() again
+    // and then waits until a command is posted (or wakeUp() is called) after
+    // it took the count.
+    uint64_t postCount() const { return m_posted.load(std::memory_order_acquire); }
+    void waitForPost(uint64_t seenCount) const { m_posted.wait(seenCount, std::memory_order_acquire); }
+    void wakeUp();
+
     void setObserver(AudioEngine::BlockObserver observer) { m_observer.set(std::move(observer)); }
+
+    // Any thread: from the next block on, the output falls linearly to
+    // silence over 'frames' frames and stays silent.
+    void fadeOut(int frames) { m_fadeRequest.store(std::max(1, frames)); }
 
 private:
     void applyCommands();
@@ -48,13 +66,18 @@ private:
     void mixBlock(float *out, int frames);
     // False when the track has nothing to add.
     bool renderTrack(Track &track, float *buf, int frames);
+    void applyFade(float *out, int frames);
 
     SpscQueue<MixerCommand, 256> m_commands;
+    std::atomic<uint64_t> m_posted{0};
     std::array<Track *, maxTracks> m_tracks{};
     int m_trackCount = 0;
     const int m_maxBlockFrames;
     std::vector<float> m_scratch;
     RealtimeHook<AudioEngine::BlockObserver> m_observer;
+    std::atomic<int> m_fadeRequest{0};
+    float m_fadeGain = 1.0f; // audio thread
+    float m_fadeStep = 0.0f; // audio thread; 0 while not fading
 };
 
 } // namespace liedolo

@@ -36,6 +36,9 @@ public:
         return true;
     }
 
+    // Consumer side: nothing to pop.
+    bool empty() const { return m_head.load(std::memory_order_relaxed) == m_tail.load(std::memory_order_acquire); }
+
 private:
     std::array<T, Capacity> m_items{};
     // Counters that only grow; their difference is the number of items held.

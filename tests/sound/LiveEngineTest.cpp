@@ -3,6 +3,7 @@
 #include "SoundTestSupport.h"
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -76,4 +77,49 @@ TEST(LiveEngine, DestroyingPlayersAndEngineWhileSoundingIsClean)
     background->stop();
     background->play();
     EXPECT_NE(background->playState(), Playing);
+}
+
+// With both players stopped the audio thread mixes nothing (the stream is
+// corked, the silent output not paced); a play wakes it at once, and the
+// play count still holds.
+TEST(LiveEngine, MixesNothingWhileNothingPlaysAndWakesOnPlay)
+{
+    ::setenv("PULSE_SERVER", "unix:/nonexistent/liedolo-test/native", 1);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kort.mid"));
+    writeFile(file, shortMidi(0.05, 0.1));
+
+    WarningCatcher warnings;
+    auto engine = AudioEngine::createLive(testSoundfont());
+    std::atomic<long> blocks{0};
+    engine->setBlockObserver([&](const float *, int) { ++blocks; });
+    auto background = engine->createPlayer();
+    auto songs = engine->createPlayer();
+    ASSERT_TRUE(engine->waitUntilReady());
+
+    auto mixingStops = [&] {
+        // Settled once no block comes for a good while (a stop is carried
+        // out within a block; the loader may still attach a player).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            const long before = blocks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (blocks == before)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(mixingStops());
+
+    songs->setFileName(file);
+    songs->play();
+    ASSERT_TRUE(waitForState(*songs, Playing, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitForState(*songs, Stopped, std::chrono::seconds(10)));
+    // Ten passes of 0.1 s were mixed, against the clock.
+    EXPECT_GE(blocks.load(), 100);
+
+    songs->play();
+    ASSERT_TRUE(waitForState(*songs, Playing, std::chrono::seconds(10)));
+    songs->stop();
+    EXPECT_TRUE(mixingStops());
 }

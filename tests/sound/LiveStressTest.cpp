@@ -81,7 +81,7 @@ TEST(LiveEngineStress, ProducerStartsStopsAndReplacesFilesOnBothPlayers)
     engine->setBlockObserver([&](const float *, int) { ++blocks; });
 
     long operations = 0;
-    bool endedStopped = false, playsAfterwards = false;
+    bool endedStopped = false, playsAfterwards = false, mixesOn = false;
     std::thread producer([&] {
         std::unique_ptr<Player> players[2] = {engine->createPlayer(), engine->createPlayer()};
         QRandomGenerator random(20240601);
@@ -116,9 +116,13 @@ TEST(LiveEngineStress, ProducerStartsStopsAndReplacesFilesOnBothPlayers)
             player->stop();
         endedStopped = waitUntil([&] { return players[0]->playState() == Stopped && players[1]->playState() == Stopped; },
                                  std::chrono::seconds(10));
-        players[0]->setFileName(shortMid);
+        players[0]->setFileName(longMid);
         players[0]->play();
         playsAfterwards = waitUntil([&] { return players[0]->playState() == Playing; }, std::chrono::seconds(30));
+        // The audio thread still mixes while a player sounds: it was never
+        // left waiting on anything.
+        const long before = blocks;
+        mixesOn = waitUntil([&] { return blocks > before + 5; }, std::chrono::seconds(10));
     });
     producer.join();
 
@@ -126,9 +130,7 @@ TEST(LiveEngineStress, ProducerStartsStopsAndReplacesFilesOnBothPlayers)
     EXPECT_GT(operations, 1000);
     EXPECT_TRUE(endedStopped);
     EXPECT_TRUE(playsAfterwards);
-    // The audio thread still mixes: it was never left waiting on anything.
-    const long before = blocks;
-    EXPECT_TRUE(waitUntil([&] { return blocks > before + 5; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(mixesOn);
     engine.reset();
     for (const QString &warning : warnings.messages())
         EXPECT_TRUE(warning.contains(QLatin1String("stuk.mid")) || warning.contains(QLatin1String("ontbreekt.mp3"))

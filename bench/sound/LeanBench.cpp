@@ -1,0 +1,427 @@
+// What the program costs at rest and how soon it sounds, each figure beside
+// its reference taken in the same run (medians):
+//   - memory (RSS) at the start screen and on a player page with the sung
+//     version playing, against a bare Qt window;
+//   - the start screen's first paint -> first non-silent frame at the sound
+//     server's sink, on one clock, against the output buffer's length;
+//   - play() -> first non-silent frame at the sink, against a stream that is
+//     already open and running with the same settings;
+//   - idle processor time on a silent player page: the program's own and what
+//     it adds to the sound server's, against the server's own idle.
+// It needs a sound server with a sink whose monitor it can record and an X
+// display (the start screen must be exposed); lean_bench.sh provides both:
+//   bench/sound/lean_bench.sh <build dir>
+// Run from the program's folder (it plays the asset tree's files).
+#include "AudioEngine.h"
+#include "AudioOutput.h"
+#include "Liedolo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QProcess>
+#include <QWidget>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <pulse/error.h>
+#include <pulse/simple.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace liedolo;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int rate = AudioEngine::sampleRate;
+constexpr float audible = 1e-3f;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+long residentKb(const std::string &pid = "self")
+{
+    std::ifstream status("/proc/" + pid + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// User and system time of a process, in seconds.
+double cpuSeconds(const std::string &pid)
+{
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::vector<std::string> fields;
+    std::string field;
+    for (char c : text.substr(close + 2)) {
+        if (c == ' ') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (fields.size() < 13)
+        return 0;
+    return (std::stod(fields[11]) + std::stod(fields[12])) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Records the sink's monitor in small pieces and notes when the first
+// non-silent frame after arm() reached the sink, from when its piece came in,
+// the frames after it in the piece and the recording's latency.
+class MonitorRecorder {
+public:
+    MonitorRecorder()
+    {
+        pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, uint32_t(rate), 2};
+        pa_buffer_attr attr{};
+        attr.maxlength = uint32_t(-1);
+        attr.fragsize = pieceFrames * 2 * sizeof(float);
+        const std::string device = monitorName();
+        int err = 0;
+        m_stream = pa_simple_new(nullptr, "liedolo-bench", PA_STREAM_RECORD, device.c_str(), "monitor", &spec,
+                                 nullptr, &attr, &err);
+        if (!m_stream) {
+            std::fprintf(stderr, "cannot record %s: %s\n", device.c_str(), pa_strerror(err));
+            return;
+        }
+        m_thread = std::thread([this] { run(); });
+    }
+    ~MonitorRecorder()
+    {
+        m_quit = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_stream)
+            pa_simple_free(m_stream);
+    }
+    bool ok() const { return m_stream != nullptr; }
+    void arm()
+    {
+        m_heard = 0;
+        m_armed = true;
+    }
+    // When the first sound after arm() reached the sink; waits up to 'timeout'.
+    std::optional<Clock::time_point> heard(std::chrono::milliseconds timeout)
+    {
+        const auto until = Clock::now() + timeout;
+        while (m_armed && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (m_armed || !m_heard)
+            return std::nullopt;
+        return Clock::time_point(Clock::duration(m_heard.load()));
+    }
+
+private:
+    static constexpr int pieceFrames = 48; // 1 ms
+
+    static std::string monitorName()
+    {
+        const char *sink = std::getenv("LIEDOLO_BENCH_SINK");
+        return std::string(sink ? sink : "t") + ".monitor";
+    }
+
+    void run()
+    {
+        float piece[2 * pieceFrames];
+        while (!m_quit) {
+            int err = 0;
+            if (pa_simple_read(m_stream, piece, sizeof piece, &err) < 0)
+                return;
+            const auto now = Clock::now();
+            if (!m_armed)
+                continue;
+            for (int i = 0; i < 2 * pieceFrames; ++i) {
+                if (std::abs(piece[i]) > audible) {
+                    const pa_usec_t latency = pa_simple_get_latency(m_stream, &err);
+                    const auto back = std::chrono::microseconds(latency)
+                                      + std::chrono::microseconds(1000000LL * (pieceFrames - i / 2) / rate);
+                    m_heard = (now - back).time_since_epoch().count();
+                    m_armed = false;
+                    break;
+                }
+            }
+        }
+    }
+
+    pa_simple *m_stream = nullptr;
+    std::atomic<bool> m_quit{false};
+    std::atomic<bool> m_armed{false};
+    std::atomic<Clock::rep> m_heard{0};
+    std::thread m_thread;
+};
+
+// The program's soundfont; with LIEDOLO_BENCH_FULL_SOUNDFONT set, the whole
+// General MIDI one, to compare against.
+QString benchSoundfont()
+{
+    return qEnvironmentVariableIsSet("LIEDOLO_BENCH_FULL_SOUNDFONT") ? AudioEngine::defaultSoundfont()
+                                                                      : AudioEngine::programSoundfont();
+}
+
+QString firstFile(const QString &folder, const QString &pattern)
+{
+    const QStringList files = QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
+    return files.isEmpty() ? QString() : QDir(folder).filePath(files.first());
+}
+
+// ---- children: one measurement each, in a process of its own ---------------
+
+void runFor(std::chrono::milliseconds duration)
+{
+    const auto until = Clock::now() + duration;
+    while (Clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Runs the program as main() does until the start screen has been painted.
+struct RunningProgram {
+    std::unique_ptr<AudioEngine> engine = AudioEngine::createLive(benchSoundfont());
+    Program program{*engine};
+    Clock::time_point startPainted;
+
+    class PaintWatch : public QObject {
+    public:
+        Clock::time_point *at = nullptr;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && *at == Clock::time_point())
+                *at = Clock::now();
+            return false;
+        }
+    } watch;
+
+    RunningProgram()
+    {
+        watch.at = &startPainted;
+        QObject::connect(&program.navigator(), &Navigator::shown, &program.navigator(), [this](Screen *screen) {
+            if (screen->id() == ScreenId::frmStart)
+                screen->installEventFilter(&watch);
+        });
+        program.begin();
+        const auto until = Clock::now() + std::chrono::seconds(15);
+        while (startPainted == Clock::time_point() && Clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+};
+
+int childBare()
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    runFor(std::chrono::seconds(2));
+    std::printf("%ld\n", residentKb());
+    return 0;
+}
+
+int childStartScreen()
+{
+    MonitorRecorder recorder;
+    recorder.arm();
+    RunningProgram run;
+    const auto sound = recorder.heard(std::chrono::seconds(5));
+    runFor(std::chrono::seconds(2));
+    std::printf("%ld %.2f\n", residentKb(), sound ? ms(*sound - run.startPainted) : -1.0);
+    return 0;
+}
+
+// A player page opened from the start screen, as a list's title does.
+Screen *openPlayerPage(RunningProgram &run)
+{
+    Navigator &nav = run.program.navigator();
+    run.program.session().runState().txtLied = QStringLiteral("1");
+    Screen *page = nav.newCopy(ScreenId::frm1Luister);
+    nav.move(nav.current(), page, Fate::Close);
+    runFor(std::chrono::milliseconds(500));
+    return page;
+}
+
+int childPlayerPage()
+{
+    RunningProgram run;
+    openPlayerPage(run);
+    const QString sung = firstFile(QStringLiteral("Geluid3"), QStringLiteral("*.mp3"));
+    if (sung.isEmpty()) {
+        std::fprintf(stderr, "no sung version in Geluid3: run from the program's folder\n");
+        return 1;
+    }
+    run.program.session().music().playSong(sung);
+    runFor(std::chrono::seconds(4));
+    std::printf("%ld\n", residentKb());
+    return 0;
+}
+
+int childIdle(const std::string &serverPid)
+{
+    RunningProgram run;
+    openPlayerPage(run);
+    runFor(std::chrono::seconds(3)); // the background music's reverb has died away
+    const double own0 = cpuSeconds("self"), server0 = cpuSeconds(serverPid);
+    const auto t0 = Clock::now();
+    runFor(std::chrono::seconds(10));
+    const double seconds = ms(Clock::now() - t0) / 1000;
+    std::printf("%.4f %.4f\n", 100 * (cpuSeconds("self") - own0) / seconds,
+                100 * (cpuSeconds(serverPid) - server0) / seconds);
+    return 0;
+}
+
+// ---- the parent -----------------------------------------------------------
+
+// The figures a child printed; empty when it failed.
+std::vector<double> runChild(const char *self, const QString &mode)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--child"), mode});
+    child.waitForFinished(60000);
+    const QStringList fields =
+        QString::fromLocal8Bit(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return {};
+    std::vector<double> values;
+    for (const QString &f : fields)
+        values.push_back(f.toDouble());
+    return values;
+}
+
+double medianOfChildren(const char *self, const QString &mode, int column, int runs)
+{
+    std::vector<double> v;
+    for (int r = 0; r < runs; ++r)
+        if (const auto values = runChild(self, mode); int(values.size()) > column && values[size_t(column)] >= 0)
+            v.push_back(values[size_t(column)]);
+    return median(v);
+}
+
+// A running stream with the engine's settings: silence, then from t0 a tone.
+double openStreamReference(MonitorRecorder &recorder)
+{
+    QString error;
+    auto output = AudioOutput::openSoundServer(rate, 50, &error);
+    if (!output) {
+        std::fprintf(stderr, "no sound server: %s\n", qPrintable(error));
+        return -1;
+    }
+    std::vector<double> v;
+    std::vector<float> silence(2 * 480, 0.0f), tone(2 * 480, 0.25f);
+    for (int run = 0; run < 7; ++run) {
+        for (int b = 0; b < 50; ++b)
+            output->write(silence.data(), 480, &error);
+        recorder.arm();
+        const auto t0 = Clock::now();
+        for (int b = 0; b < 20; ++b)
+            output->write(tone.data(), 480, &error);
+        if (auto heard = recorder.heard(std::chrono::seconds(2)))
+            v.push_back(ms(*heard - t0));
+    }
+    return median(v);
+}
+
+double engineClickToSound(MonitorRecorder &recorder, const QString &song)
+{
+    auto engine = AudioEngine::createLive(benchSoundfont());
+    engine->waitUntilReady();
+    auto background = engine->createPlayer();
+    auto songs = engine->createPlayer();
+    songs->setFileName(song);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // both synthesizers made
+    std::vector<double> v;
+    for (int run = 0; run < 7; ++run) {
+        songs->stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // at rest
+        recorder.arm();
+        const auto t0 = Clock::now();
+        songs->play();
+        if (auto heard = recorder.heard(std::chrono::seconds(3)))
+            v.push_back(ms(*heard - t0));
+    }
+    songs->stop();
+    return median(v);
+}
+
+double serverIdle(const std::string &serverPid)
+{
+    const double s0 = cpuSeconds(serverPid);
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    return 100 * (cpuSeconds(serverPid) - s0) / (ms(Clock::now() - t0) / 1000);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QApplication app(argc, argv);
+    prepareApplication(app);
+    const std::string serverPid = qEnvironmentVariable("LIEDOLO_BENCH_SERVER_PID").toStdString();
+    if (argc == 3 && std::string(argv[1]) == "--child") {
+        const std::string mode = argv[2];
+        if (mode == "bare")
+            return childBare();
+        if (mode == "start")
+            return childStartScreen();
+        if (mode == "player")
+            return childPlayerPage();
+        if (mode == "idle")
+            return childIdle(serverPid);
+        return 2;
+    }
+    const QString song = firstFile(QStringLiteral("Geluid"), QStringLiteral("*.mid"));
+    if (song.isEmpty() || serverPid.empty()) {
+        std::fprintf(stderr, "run through lean_bench.sh, from the program's folder\n");
+        return 2;
+    }
+
+    const double bare = medianOfChildren(argv[0], QStringLiteral("bare"), 0, 3) / 1024;
+    const double start = medianOfChildren(argv[0], QStringLiteral("start"), 0, 3) / 1024;
+    const double player = medianOfChildren(argv[0], QStringLiteral("player"), 0, 3) / 1024;
+    std::printf("RSS, bare Qt window (reference):                  %7.1f MiB\n", bare);
+    std::printf("RSS, start screen:                                %7.1f MiB (%.1fx)\n", start, start / bare);
+    std::printf("RSS, player page, sung version playing:           %7.1f MiB (%.1fx)   target <= 100\n", player,
+                player / bare);
+
+    const double firstSound = medianOfChildren(argv[0], QStringLiteral("start"), 1, 5);
+    std::printf("start screen painted -> first background sample:  %7.1f ms   target <= 50 (buffer) + 20\n",
+                firstSound);
+
+    {
+        MonitorRecorder recorder;
+        if (recorder.ok()) {
+            const double reference = openStreamReference(recorder);
+            const double click = engineClickToSound(recorder, song);
+            std::printf("open stream -> first sample (reference):          %7.1f ms\n", reference);
+            std::printf("play -> first sample, engine at rest:             %7.1f ms (%+.1f)   target <= +5\n", click,
+                        click - reference);
+        }
+    }
+
+    const double serverAlone = serverIdle(serverPid);
+    if (const auto idle = runChild(argv[0], QStringLiteral("idle")); idle.size() == 2) {
+        std::printf("idle: sound server alone (reference):             %7.3f %% of a core\n", serverAlone);
+        std::printf("idle: silent player page, program + server extra: %7.3f %% of a core (%.3f + %.3f)   "
+                    "target <= 0.3\n",
+                    idle[0] + idle[1] - serverAlone, idle[0], idle[1] - serverAlone);
+    }
+    return 0;
+}

@@ -1,0 +1,107 @@
+// The soundfont written at build time with only what the songs use must make
+// every MIDI file of the asset tree sound exactly as the full soundfont does:
+// one pass of each file, and the reverb's tail, rendered offline with both
+// and compared sample for sample.
+// Usage: test_trimmed_soundfont <asset tree> <full soundfont>
+#include "AudioEngine.h"
+#include "MidiFile.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QStringList>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace liedolo;
+
+namespace {
+
+QString appDir;
+QString fullSoundfont;
+
+constexpr int blockFrames = 480;
+constexpr int tailFrames = AudioEngine::sampleRate; // the reverb after the last note
+
+QStringList midiFilesOfTree()
+{
+    QStringList files;
+    QDirIterator it(appDir, {QStringLiteral("*.mid")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+// One engine and player per soundfont, reused from file to file: a stop
+// resets the synthesizer, so that each file starts as on a new one.
+struct Renderer {
+    explicit Renderer(const QString &font) : engine(AudioEngine::createOffline(font, blockFrames))
+    {
+        ready = engine->waitUntilReady();
+        player = engine->createPlayer();
+    }
+    void start(const QString &file)
+    {
+        player->stop();
+        std::vector<float> flush(2 * blockFrames);
+        engine->render(flush.data(), blockFrames); // the stop is carried out
+        player->setFileName(file);
+        player->play();
+    }
+    std::unique_ptr<AudioEngine> engine;
+    std::unique_ptr<Player> player;
+    bool ready = false;
+};
+
+// The first frame at which the two renders differ, or -1.
+long long firstDifference(Renderer &full, Renderer &trimmed, uint64_t frames)
+{
+    std::vector<float> a(2 * blockFrames), b(2 * blockFrames);
+    for (uint64_t done = 0; done < frames; done += blockFrames) {
+        full.engine->render(a.data(), blockFrames);
+        trimmed.engine->render(b.data(), blockFrames);
+        for (int i = 0; i < 2 * blockFrames; ++i)
+            if (a[size_t(i)] != b[size_t(i)])
+                return (long long)(done) + i / 2;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(TrimmedSoundfont, EveryMidiFileSoundsAsWithTheFullSoundfont)
+{
+    const QString trimmedPath = appDir + QLatin1Char('/') + QLatin1String(AudioEngine::trimmedSoundfontFile);
+    if (!QFile::exists(trimmedPath))
+        GTEST_SKIP() << "no trimmed soundfont in " << appDir.toStdString() << ": build the assets first";
+    const QStringList files = midiFilesOfTree();
+    ASSERT_FALSE(files.isEmpty());
+
+    Renderer full(fullSoundfont), trimmed(trimmedPath);
+    ASSERT_TRUE(full.ready);
+    ASSERT_TRUE(trimmed.ready);
+    for (const QString &file : files) {
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
+        MidiSong song;
+        ASSERT_EQ(readMidiSong(in.readAll(), AudioEngine::sampleRate, &song), QString()) << file.toStdString();
+        full.start(file);
+        trimmed.start(file);
+        EXPECT_EQ(firstDifference(full, trimmed, song.passFrames + tailFrames), -1)
+            << file.toStdString() << " sounds otherwise with the trimmed soundfont (frame given)";
+    }
+}
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <asset tree> <full soundfont>\n", argv[0]);
+        return 2;
+    }
+    appDir = QString::fromLocal8Bit(argv[1]);
+    fullSoundfont = QString::fromLocal8Bit(argv[2]);
+    return RUN_ALL_TESTS();
+}
