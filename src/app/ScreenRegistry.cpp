@@ -7,6 +7,8 @@
 #include "MenuScreen.h"
 #include "PlaceholderScreen.h"
 #include "PlayerPage.h"
+#include "ReadingScreen.h"
+#include "SearchScreen.h"
 #include "StartScreen.h"
 #include "TunesPage.h"
 
@@ -46,6 +48,10 @@ ScreenKind kindOf(ScreenId id)
     case ScreenId::frmStart: return ScreenKind::Start;
     case ScreenId::frmEinde: return ScreenKind::Goodbye;
     case ScreenId::frmMenu: return ScreenKind::Menu;
+    case ScreenId::frmLijst1: return ScreenKind::Search;
+    case ScreenId::frmInfo:
+    case ScreenId::frmGebruik:
+    case ScreenId::frmHelp: return ScreenKind::Reading;
     default: break;
     }
     if (const CataloguePage *page = SongCatalogue::instance().pageByScreen(id))
@@ -74,6 +80,8 @@ ScreenRegistry programScreens()
     registry.add(ScreenKind::Tunes, pageScreen<TunesPage>());
     registry.add(ScreenKind::KindList, pageScreen<KindListPage>());
     registry.add(ScreenKind::Player, pageScreen<PlayerPage>());
+    registry.add(ScreenKind::Search, fixedScreen<SearchScreen>());
+    registry.add(ScreenKind::Reading, pageScreen<ReadingScreen>());
     registry.add(ScreenKind::Placeholder, pageScreen<PlaceholderScreen>());
     return registry;
 }

@@ -4,6 +4,7 @@
 #include "RecordingAudio.h"
 #include "Liedolo.h"
 #include "Catalogue.h"
+#include "SearchScreen.h"
 #include "StartScreen.h"
 
 #include <QApplication>
@@ -34,6 +35,26 @@ void press(Navigator &nav, const char *button)
 {
     nav.current()->findChild<QPushButton *>(QString::fromLatin1(button))->click();
     settle();
+}
+
+// The search screen in its start look and with a chosen song, then the
+// three reading screens, each opened over the screen in front.
+void grabSearchAndReading(Navigator &nav, const QString &out, const QString &suffix)
+{
+    nav.move(nav.current(), nav.newCopy(ScreenId::frmLijst1), Fate::Hide);
+    grab(nav, out + "/search-start" + suffix);
+    QLineEdit *field = qobject_cast<SearchScreen *>(nav.current())->chooser()->field();
+    QTest::keyClicks(field, QStringLiteral("Dat g"));
+    QTest::keyClick(field, Qt::Key_Down); // chooses the title the letters brought into view
+    grab(nav, out + "/search-result" + suffix);
+    const struct {
+        ScreenId screen;
+        const char *name;
+    } readings[] = {{ScreenId::frmInfo, "info"}, {ScreenId::frmGebruik, "agreement"}, {ScreenId::frmHelp, "help"}};
+    for (const auto &reading : readings) {
+        nav.move(nav.current(), nav.newCopy(reading.screen), Fate::Hide);
+        grab(nav, out + "/" + reading.name + suffix);
+    }
 }
 
 // A tune page with a tune playing and its marker shown, the last kind voor
@@ -110,6 +131,7 @@ int main(int argc, char **argv)
         press(nav, "cmdNoten");
         grab(nav, out + "/player-sheet" + suffix);
         grabTunesAndKind(nav, out, suffix);
+        grabSearchAndReading(nav, out, suffix);
     }
     if (argc > 3 && QByteArray(argv[3]) == "--every-page")
         grabEveryPage(out);

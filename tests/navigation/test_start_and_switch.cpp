@@ -133,7 +133,7 @@ TEST_F(StartScreenRun, NameSurvivesVisitsToInfoAndAgreement)
     ASSERT_EQ(run.current(), start);
     run.press("cmdBrenvik");
     ASSERT_EQ(run.currentId(), ScreenId::frmGebruik);
-    run.press("cmdEinde");
+    run.press("cmdSluit");
     ASSERT_EQ(run.current(), start);
     EXPECT_EQ(run.startScreen()->name(), "Mila");
 }

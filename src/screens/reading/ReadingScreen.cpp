@@ -1,0 +1,137 @@
+#include "ReadingScreen.h"
+
+#include "Navigator.h"
+
+#include <QFile>
+
+namespace liedolo {
+
+namespace {
+
+const char *layoutKindOf(ScreenId id)
+{
+    switch (id) {
+    case ScreenId::frmGebruik: return "agreement";
+    case ScreenId::frmHelp: return "help";
+    default: return "info";
+    }
+}
+
+// The texts are compiled in from content/texts, UTF-8.
+QString readingText(const QString &file)
+{
+    QFile in(QStringLiteral(":/texts/") + file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(in.readAll());
+}
+
+bool hasPrefix(const QString &name, std::initializer_list<const char *> prefixes)
+{
+    for (const char *prefix : prefixes)
+        if (name.startsWith(QLatin1String(prefix)))
+            return true;
+    return false;
+}
+
+// A label whose caption stays underlined whatever font the page gives it.
+class UnderlinedLabel : public TextLabel {
+public:
+    using TextLabel::TextLabel;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        TextLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange && !font().underline()) {
+            QFont underlined = font();
+            underlined.setUnderline(true);
+            setFont(underlined);
+        }
+    }
+};
+
+// Where the information screen returns to, by the code in txtInfo: the
+// start screen's own code, or a list page's code for that page's shared copy.
+std::optional<ScreenId> infoReturnTarget(const QString &code)
+{
+    if (code == screenLayout(QStringLiteral("start")).text(QStringLiteral("infoCode")))
+        return ScreenId::frmStart;
+    // The list pages' codes live with their pages in the catalogue.
+    for (const CatalogueSection &section : SongCatalogue::instance().sections())
+        for (const CataloguePage &page : section.pages)
+            if (!page.infoCode.isEmpty() && page.infoCode == code)
+                return page.listPage;
+    return std::nullopt;
+}
+
+} // namespace
+
+ReadingScreen::ReadingScreen(ScreenId id, Navigator &navigator, Session &session)
+    : Screen(id, navigator, layoutKindOf(id)), m_session(session)
+{
+    for (const ElementLayout &element : layout().elements)
+        addElement(element);
+}
+
+// The layout says what stands on the screen; the name tells the kind of
+// element: a box of text, a button, a picture or a label.
+void ReadingScreen::addElement(const ElementLayout &element)
+{
+    const QString &name = element.name;
+    if (name.startsWith(QLatin1String("Text"))) {
+        addTextBox(element);
+    } else if (name.startsWith(QLatin1String("cmd"))) {
+        connect(addButton(element), &QPushButton::clicked, this, &ReadingScreen::leave);
+    } else if (name.startsWith(QLatin1String("img"))) {
+        addPicture(element)->setImage(QImage(layout().text(QStringLiteral("picture"))));
+    } else if (hasPrefix(name, {"lbl", "Label"})) {
+        const auto underlined = layout().texts.find(QStringLiteral("underlined"));
+        if (underlined != layout().texts.end() && underlined->second == name)
+            place(new UnderlinedLabel(name, element.caption, parseColour(element.colour)), element.rect,
+                  element.points, element.bold);
+        else
+            addLabel(element);
+    }
+}
+
+void ReadingScreen::addTextBox(const ElementLayout &element)
+{
+    auto *box = place(new ReadingBox(element.name, parseColour(element.background)), element.rect, element.points,
+                      element.bold);
+    if (!element.colour.isEmpty()) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Text, parseColour(element.colour));
+        box->setPalette(palette);
+    }
+    // The help's box can be typed in and has no scroll bar: its text fits.
+    // What the child types lives only in this copy of the screen.
+    const bool editable = layout().numbers.count(QStringLiteral("editable")) && layout().number(QStringLiteral("editable"));
+    box->setReadOnly(!editable);
+    if (editable)
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setPlainText(readingText(layout().text(QStringLiteral("text"))));
+    box->setAccessibleName(withoutAccessMark(caption()));
+    m_box = box;
+}
+
+void ReadingScreen::leave()
+{
+    const RunState &state = m_session.runState();
+    switch (id()) {
+    case ScreenId::frmInfo:
+        // Every way in sets the code; were it ever unknown, the start screen
+        // is a way back that always exists.
+        nav().returnTo(this, infoReturnTarget(state.txtInfo).value_or(ScreenId::frmStart));
+        return;
+    case ScreenId::frmHelp:
+        nav().returnTo(this, state.txtHelp == screenLayout(QStringLiteral("search")).text(QStringLiteral("helpCode")) ? ScreenId::frmLijst1
+                                                                                         : ScreenId::frmStart);
+        return;
+    default: // the agreement: accepting leads back to the start screen
+        nav().move(this, nav().shared(ScreenId::frmStart), Fate::Close);
+        return;
+    }
+}
+
+} // namespace liedolo
