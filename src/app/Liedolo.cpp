@@ -1,6 +1,7 @@
 #include "Liedolo.h"
 
 #include "Layout.h"
+#include "TitleBar.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -20,6 +21,8 @@ Program::Program(AudioEngine &engine, Timings timings)
     : m_session(engine, timings), m_registry(programScreens()),
       m_navigator([this](ScreenId id, Navigator &navigator) { return m_registry.create(id, navigator, m_session); })
 {
+    // Screens are left by their own buttons only.
+    keepTitleBarPlain(*m_navigator.host());
 }
 
 void Program::begin() { m_navigator.show(m_navigator.newCopy(ScreenId::frmIntro)); }
@@ -29,7 +32,10 @@ void prepareApplication(QApplication &app)
     QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Belgium));
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     app.setApplicationName(QStringLiteral("Liedolo1"));
-    app.setApplicationDisplayName(QStringLiteral("Liedolo1"));
+    // No display name: the toolkit would append it to every window title,
+    // and a screen's title is its caption, exactly.
+    // The launcher entry the desktop groups the windows under (packaging/).
+    app.setDesktopFileName(QStringLiteral("org.example.Liedolo"));
     // The toolkit's own texts (message-box buttons, context menus) in Dutch.
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const char *catalogue : {"qtbase_nl", "qt_nl"}) {

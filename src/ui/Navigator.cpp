@@ -8,24 +8,33 @@
 namespace liedolo {
 
 namespace {
-// The window every maximised screen is shown in. It has no close button and
-// cannot be closed from outside: screens are left by their own buttons.
+// The window every maximised screen is shown in. Its title bar has no
+// minimise, maximise or close button; where the window manager closes it
+// anyway, the window stays and the screen in front decides what happens.
 class HostWindow : public QWidget {
 public:
-    HostWindow()
-        : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    explicit HostWindow(std::function<void()> onCloseRequest)
+        : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+          m_onCloseRequest(std::move(onCloseRequest))
     {
         setObjectName(QStringLiteral("hostWindow"));
         setMinimumSize(320, 240);
     }
 
 protected:
-    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->ignore();
+        m_onCloseRequest();
+    }
+
+private:
+    std::function<void()> m_onCloseRequest;
 };
 } // namespace
 
 Navigator::Navigator(Factory factory)
-    : m_factory(std::move(factory)), m_host(std::make_unique<HostWindow>())
+    : m_factory(std::move(factory)), m_host(std::make_unique<HostWindow>([this] { requestClose(); }))
 {
     m_stack = new QStackedLayout(m_host.get());
     m_stack->setContentsMargins(0, 0, 0, 0);
@@ -66,10 +75,34 @@ void Navigator::show(Screen *screen)
             return;
     }
     if (screen->ownWindow())
-        screen->show();
+        showOwnWindow(screen);
     else
         showInHost(screen);
     emit shown(screen);
+}
+
+void Navigator::showOwnWindow(Screen *screen)
+{
+    screen->setWindowTitle(screen->caption());
+    // Its close requests come here, as the host window's do.
+    screen->installEventFilter(this);
+    screen->show();
+}
+
+bool Navigator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close && qobject_cast<Screen *>(watched)) {
+        event->ignore();
+        requestClose();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool Navigator::requestClose()
+{
+    Screen *front = m_ended ? nullptr : current();
+    return front && front->closeRequested();
 }
 
 void Navigator::showInHost(Screen *screen)

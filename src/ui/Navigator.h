@@ -46,6 +46,15 @@ public:
 
     // Ends the run: every screen goes at once and no further handler runs.
     void endProgram(int status);
+    bool ended() const { return m_ended; }
+
+    // The window system asks to close the window in front: the screen in
+    // front answers (see Screen::closeRequested). True when it took the
+    // request up; the window stays either way until the screen moves.
+    bool requestClose();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void shown(liedolo::Screen *screen);
@@ -55,6 +64,7 @@ private:
     Screen *build(ScreenId id);
     void release(Screen *screen);
     void showInHost(Screen *screen);
+    void showOwnWindow(Screen *screen);
 
     Factory m_factory;
     std::unique_ptr<QWidget> m_host;

@@ -3,6 +3,7 @@
 #include "Navigator.h"
 
 #include <QMessageBox>
+#include <QTimer>
 
 namespace liedolo {
 
@@ -50,12 +51,26 @@ void StartScreen::openInfo()
 
 void StartScreen::openAgreement() { nav().move(this, nav().newCopy(ScreenId::frmGebruik), Fate::Hide); }
 
+bool StartScreen::closeRequested()
+{
+    // Asked after the close event has been handled, so the window manager's
+    // request is answered before the question blocks.
+    if (!m_asking)
+        QTimer::singleShot(0, this, &StartScreen::askToStop);
+    return true;
+}
+
 void StartScreen::askToStop()
 {
+    if (m_asking)
+        return;
     QMessageBox box(QMessageBox::NoIcon, layout().text("stopCaption"), layout().text("stopQuestion"),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::Yes);
-    if (box.exec() != QMessageBox::Yes)
+    m_asking = true;
+    const int answer = box.exec();
+    m_asking = false;
+    if (answer != QMessageBox::Yes)
         return;
     // The goodbye screen reads the name from the run state as it comes up.
     nav().show(nav().shared(ScreenId::frmEinde));

@@ -12,6 +12,8 @@ class StartScreen : public Screen {
 public:
     StartScreen(Navigator &navigator, Session &session);
     void load() override;
+    // Closing the window from outside asks the same question as "&Stoppen".
+    bool closeRequested() override;
 
     QString name() const;
 
@@ -21,6 +23,7 @@ private:
     void openAgreement();
     void askToStop();
 
+    bool m_asking = false; // the stop question is open
     Session &m_session;
     TextBox *m_txtNaam;
     PictureBox *m_imgLiedolo;

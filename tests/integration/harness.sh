@@ -1,0 +1,72 @@
+# Helpers for tests that run the real program: a private sound server with a
+# null sink whose monitor can be recorded, and a virtual X display. Sourced by
+# the test scripts; each sets WORK to a fresh folder and calls
+# harness_cleanup from its EXIT trap.
+
+HARNESS_PIDS=""
+
+harness_cleanup() {
+    for pid in $HARNESS_PIDS; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+}
+
+# A sound server of our own with one null sink "t" at 48 kHz; exports
+# PULSE_SERVER, XDG_RUNTIME_DIR and HOME for every program started after it.
+start_sound_server() {
+    mkdir -p "$WORK/run" "$WORK/home"
+    chmod 700 "$WORK/run"
+    export XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK/home"
+    socket="$WORK/pulse.sock"
+    pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
+        --load="module-null-sink sink_name=t rate=48000" \
+        --load="module-native-protocol-unix socket=$socket auth-anonymous=1" >"$WORK/pa.log" 2>&1 &
+    HARNESS_PIDS="$HARNESS_PIDS $!"
+    for _ in $(seq 50); do [ -S "$socket" ] && break; sleep 0.1; done
+    [ -S "$socket" ] || { echo "FAIL: the sound server did not start"; cat "$WORK/pa.log"; return 1; }
+    export PULSE_SERVER="unix:$socket"
+}
+
+# Records the sink's monitor into $1 (raw s16le, 48 kHz, stereo) until
+# stop_recording. Attached before the program starts: an idle null sink
+# stalls a new stream for a second or more.
+start_recording() {
+    parec -d t.monitor --format=s16le --rate=48000 --channels=2 >"$1" &
+    RECORDER_PID=$!
+    HARNESS_PIDS="$HARNESS_PIDS $RECORDER_PID"
+    sleep 1
+}
+
+stop_recording() {
+    kill "$RECORDER_PID" 2>/dev/null
+    wait "$RECORDER_PID" 2>/dev/null
+}
+
+# RMS amplitude (0..1) of the last $2 seconds of the recording $1.
+recorded_level() {
+    sox -t raw -r 48000 -e signed -b 16 -c 2 "$1" -n trim "-$2" stat 2>&1 | awk '/RMS +amplitude/ {print $3}'
+}
+
+# A virtual X display of its own (a free number chosen by the server);
+# exports DISPLAY and QT_QPA_PLATFORM=xcb.
+start_virtual_display() {
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    HARNESS_PIDS="$HARNESS_PIDS $!"
+    for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+    [ -s "$WORK/display" ] || { echo "FAIL: the virtual display did not start"; cat "$WORK/xvfb.log"; return 1; }
+    export DISPLAY=":$(head -n1 "$WORK/display")" QT_QPA_PLATFORM=xcb
+}
+
+# Waits up to $2 seconds for a shown top-level window titled exactly $1 that
+# covers most of the display (the maximised screens, not the small intro);
+# prints its id.
+wait_for_screen_window() {
+    tries=$(( $2 * 10 ))
+    for _ in $(seq "$tries"); do
+        for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+            width=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {print $2}')
+            [ "${width:-0}" -ge 1000 ] && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
