@@ -25,6 +25,7 @@ Standard library only; runs on Debian's /usr/bin/python3.
 import argparse
 import concurrent.futures
 import hashlib
+import html
 import json
 import os
 import pathlib
@@ -35,6 +36,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 from fractions import Fraction
 
 import abcsubset
@@ -640,24 +642,56 @@ def engrave(abc, scale, bars, page_width, work, label, verses=False):
 
 
 # abcm2ps draws the hyphen between two sung syllables as a thin stroke (a
-# dashed one across a wide gap), which reads as a minus sign.
+# dashed one across a wide gap), which reads as a minus sign, and places it
+# by its own estimate of the words' widths, off the middle of the gap.
 HYPHEN_STROKE = re.compile(r'<path class="stroke" stroke-width="[\d.]+"\s+stroke-dasharray="([\d.]+),([\d.]+)"\s+'
                            r'd="M([\d.]+) ([\d.]+)h([\d.]+)"/>')
+SVG_TEXT = re.compile(r'<text x="([\d.]+)" y="([\d.]+)">([^<]*)</text>')
+SVG_FONT = re.compile(r'style="font:[^"]*?([\d.]+)px')
 # From the stroke's height to the baseline of the words beside it.
 HYPHEN_DROP = 4.2
+# Advance widths of the bold sans serif the words are set in, in thousandths
+# of the font size, from space to tilde (accented letters count as their
+# base letter).
+BOLD_WIDTHS = [278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278,
+               556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611,
+               975, 722, 722, 722, 722, 667, 611, 778, 722, 278, 556, 722, 611, 833, 722, 778,
+               667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 333, 278, 333, 584, 556,
+               333, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556, 278, 889, 611, 611,
+               611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584]
+
+
+def text_width(text, size):
+    total = 0
+    for ch in html.unescape(text):
+        code = ord(unicodedata.normalize("NFD", ch)[0])
+        total += BOLD_WIDTHS[code - 32] if 32 <= code < 32 + len(BOLD_WIDTHS) else 556
+    return total * size / 1000.0
 
 
 def hyphens_as_text(svg):
-    """The SVG with each hyphen stroke replaced by the font's own hyphen,
-    one per dash, centred where the dash was."""
+    """The SVG with each hyphen stroke replaced by the font's own hyphen:
+    in the middle between the two syllables where it stands alone, else
+    one per dash of the stroke."""
+    texts = [(m.start(), float(m.group(1)), float(m.group(2)), m.group(3)) for m in SVG_TEXT.finditer(svg)]
+    fonts = [(m.start(), float(m.group(1))) for m in SVG_FONT.finditer(svg)]
+
     def replace(m):
         dash, space, x, y, length = (float(v) for v in m.groups())
-        marks, at = [], 0.0
-        while at < length - 0.01:
-            marks.append('<text x="%.2f" y="%.2f" text-anchor="middle">-</text>'
-                         % (x + at + min(dash, length - at) / 2, y + HYPHEN_DROP))
-            at += dash + space
-        return "".join(marks)
+        baseline = y + HYPHEN_DROP
+        before = [t for t in texts if t[0] < m.start()]
+        after = [t for t in texts if t[0] > m.start()]
+        size = ([f[1] for f in fonts if f[0] < m.start()] or [0])[-1]
+        if length <= dash + 0.01 and before and after and size and \
+                abs(before[-1][2] - baseline) < 1 and abs(after[0][2] - baseline) < 1:
+            left = before[-1][1] + text_width(before[-1][3], size)
+            centres = [(left + after[0][1]) / 2]
+        else:
+            centres, at = [], 0.0
+            while at < length - 0.01:
+                centres.append(x + at + min(dash, length - at) / 2)
+                at += dash + space
+        return "".join('<text x="%.2f" y="%.2f" text-anchor="middle">-</text>' % (c, baseline) for c in centres)
     return HYPHEN_STROKE.sub(replace, svg)
 
 

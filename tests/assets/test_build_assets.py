@@ -303,14 +303,16 @@ class Sources(unittest.TestCase):
             self.assertEqual(build_assets.further_verses(abc), verses, lyrics)
 
     def test_hyphens_become_the_fonts_hyphen(self):
-        svg = ('<text x="179.05" y="84.10">be</text>\n<path class="stroke" stroke-width="1.2"\n'
+        svg = ('<g stroke-width="0.70" style="font:bold 14.00px Helvetica">\n'
+               '<text x="179.05" y="84.10">be</text>\n<path class="stroke" stroke-width="1.2"\n'
                '\tstroke-dasharray="5,23"\n\td="M216.60 79.90h5"/>\n<text x="235.85" y="84.10">ren</text>\n'
                '<path class="stroke" stroke-width="1.2"\n\tstroke-dasharray="5,20"\n\td="M10.00 79.90h40"/>\n'
                '<path class="stroke" stroke-width="1"\n\td="M285.25 58.00v-24.00"/>')
         out = build_assets.hyphens_as_text(svg)
         marks = re.findall(r'<text x="([\d.]+)" y="([\d.]+)" text-anchor="middle">-</text>', out)
-        # One hyphen on the baseline of its words per dash; a bar line stays.
-        self.assertEqual(marks, [("219.10", "84.10"), ("12.50", "84.10"), ("37.50", "84.10")])
+        # On the words' baseline: one in the middle between "be" (16.3 wide
+        # at 14 px) and "ren", one per dash of a long stroke; a bar line stays.
+        self.assertEqual(marks, [("215.62", "84.10"), ("12.50", "84.10"), ("37.50", "84.10")])
         self.assertNotIn("stroke-dasharray", out)
         self.assertIn('d="M285.25 58.00v-24.00"', out)
 

@@ -1,6 +1,8 @@
 // Renders the screens a child sees to PNG files, headless, with the
-// generated assets: liedolo-screenshots <app folder> <output folder> [--every-page]
-// (--every-page adds each list page and one song of each player page)
+// generated assets: liedolo-screenshots <app folder> <output folder> [--every-page | --sheet-3840x2160]
+// (--every-page adds each list page and one song of each player page;
+// --sheet-3840x2160 grabs only the sheet music page on a 3840x2160 screen
+// that doubles every pixel, as a desktop on such a screen does)
 #include "RecordingAudio.h"
 #include "Liedolo.h"
 #include "Catalogue.h"
@@ -95,11 +97,30 @@ void grabEveryPage(const QString &out)
         }
 }
 
+// A song's sheet music on its player page, from the start screen.
+void grabSheetMusic(Navigator &nav, const QString &file)
+{
+    nav.current()->findChild<QLineEdit *>(QStringLiteral("txtNaam"))->setText(QStringLiteral("Lotte"));
+    press(nav, "cmdMenu1");
+    press(nav, "cmdMenu1");
+    QTest::mouseClick(nav.current()->findChild<QWidget *>(QStringLiteral("lbl02")), Qt::LeftButton, {}, QPoint(5, 5));
+    press(nav, "cmdNoten");
+    grab(nav, file);
+}
+
+bool hasOption(int argc, char **argv, const char *option)
+{
+    return argc > 3 && QByteArray(argv[3]) == option;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool sheetOnLargeScreen = hasOption(argc, argv, "--sheet-3840x2160");
+    if (sheetOnLargeScreen)
+        qputenv("QT_SCALE_FACTOR", "2"); // read when the application starts
     QApplication app(argc, argv);
     prepareApplication(app);
     if (argc < 3) {
@@ -110,6 +131,16 @@ int main(int argc, char **argv)
     const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
     QDir().mkpath(out);
     AssetRoots::pinForTests(appDir, appDir);
+    if (sheetOnLargeScreen) {
+        testing::RecordingEngine engine;
+        Program program(engine);
+        Navigator &nav = program.navigator();
+        nav.show(nav.shared(ScreenId::frmStart));
+        nav.host()->showNormal();
+        nav.host()->setFixedSize(1920, 1080); // 3840 x 2160 device pixels
+        grabSheetMusic(nav, out + "/player-sheet-3840x2160.png");
+        return 0;
+    }
 
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
         const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
@@ -133,7 +164,7 @@ int main(int argc, char **argv)
         grabTunesAndKind(nav, out, suffix);
         grabSearchAndReading(nav, out, suffix);
     }
-    if (argc > 3 && QByteArray(argv[3]) == "--every-page")
+    if (hasOption(argc, argv, "--every-page"))
         grabEveryPage(out);
     return 0;
 }

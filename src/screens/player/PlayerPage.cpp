@@ -1,6 +1,10 @@
 #include "PlayerPage.h"
 
+#include "DesignCanvas.h"
 #include "Navigator.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace liedolo {
 
@@ -21,6 +25,17 @@ void setShown(QWidget *widget, bool shown)
 {
     widget->setVisible(shown);
     widget->setEnabled(shown);
+}
+
+// The sheet music is drawn at a whole multiple of the lyrics area's width in
+// pixels, so it stays sharp on screens larger than full HD; it is shown at
+// the area's width, whatever multiple the file holds.
+QImage atAreaWidth(QImage sheet, const TwipRect &area)
+{
+    const int areaPixels = area.width / DesignCanvas::twipsPerPixel;
+    if (!sheet.isNull() && areaPixels > 0)
+        sheet.setDevicePixelRatio(std::max(1L, std::lround(double(sheet.width()) / areaPixels)));
+    return sheet;
 }
 } // namespace
 
@@ -98,7 +113,8 @@ void PlayerPage::load()
         loadPicture(m_imgPrent, AssetKind::Picture, *picture);
     if (m_imgNoten) {
         if (auto sheet = entry->file(AssetKind::SheetMusic))
-            m_imgNoten->setImage(loadPicture(AssetKind::SheetMusic, *sheet));
+            m_imgNoten->setImage(
+                atAreaWidth(loadPicture(AssetKind::SheetMusic, *sheet), layout().element(QStringLiteral("imgNoten")).rect));
     }
     applyAvailability();
     if (m_page.player.playsOnOpen)
