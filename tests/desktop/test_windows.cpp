@@ -2,7 +2,9 @@
 // display): every title exactly its caption, a title bar without buttons, and
 // what a window manager's close request does on each screen.
 #include "Fixture.h"
+#include "SearchScreen.h"
 
+#include <QListWidget>
 #include <QProcess>
 #include <QSignalSpy>
 #include <xcb/xcb.h>
@@ -71,8 +73,22 @@ void sendCloseRequest(const QWidget *window)
 
 QMessageBox *openMessageBox() { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }
 
+// The song index the search screen reads: a song of this volume, and one
+// whose part is empty, which the screen answers with a message.
+const QByteArray songIndex = "Altijd is Kortjakje ziek.|4 tot 10 jaar|1|ja|ja|ja|ja\r\n"
+                             "Een kapot liedje.||4|neen|neen|neen|neen\r\n";
+
 class Windows : public StartedRun {
 protected:
+    void SetUp() override
+    {
+        QDir(tree.root()).mkpath("Data");
+        QFile index(tree.root() + "/Data/Lijst1.txt");
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write(songIndex);
+        index.close();
+        StartedRun::SetUp();
+    }
     QWidget *host() const { return run.nav.host(); }
     // The title of the host window matches the screen in front's caption.
     void expectTitleOfScreenInFront(const char *where)
@@ -104,6 +120,12 @@ TEST_F(Windows, EveryScreenTitleIsExactlyItsCaption)
     expectTitleOfScreenInFront("a player page");
     run.press("cmdEinde");
     run.backToStart();
+    run.press("cmdMenu1");
+    run.press("cmdInfo");
+    expectTitleOfScreenInFront("the search screen");
+    run.press("cmdHelp");
+    expectTitleOfScreenInFront("the help screen");
+    run.backToStart();
     MessageBoxAnswerer yes(QMessageBox::Yes);
     run.press("cmdEinde");
     ASSERT_EQ(run.currentId(), ScreenId::frmEinde);
@@ -130,6 +152,23 @@ TEST_F(Windows, TheStopQuestionIsTitledExactly)
     run.press("cmdEinde");
     EXPECT_EQ(title, "Spijtig - berichtje");
     EXPECT_EQ(run.currentId(), ScreenId::frmStart);
+}
+
+TEST_F(Windows, TheSearchScreensEmptyPartMessageIsTitledExactly)
+{
+    run.press("cmdMenu1");
+    run.press("cmdInfo");
+    auto *search = qobject_cast<SearchScreen *>(run.current());
+    ASSERT_NE(search, nullptr);
+    QString title;
+    QTimer::singleShot(0, [&] {
+        waitFor([] { return openMessageBox() && openMessageBox()->isVisible(); });
+        title = settledTitle(openMessageBox(), "Liedolo1");
+        openMessageBox()->button(QMessageBox::Ok)->click();
+    });
+    QListWidget *list = search->chooser()->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(title, "Liedolo1");
 }
 
 // Motif hints, as window managers read them: flags, functions, decorations.
