@@ -5,7 +5,6 @@
 #include "KindListPage.h"
 #include "ListPage.h"
 #include "MenuScreen.h"
-#include "PlaceholderScreen.h"
 #include "PlayerPage.h"
 #include "ReadingScreen.h"
 #include "SearchScreen.h"
@@ -56,7 +55,7 @@ ScreenKind kindOf(ScreenId id)
     }
     if (const CataloguePage *page = SongCatalogue::instance().pageByScreen(id))
         return pageKind(id, *page);
-    return ScreenKind::Placeholder;
+    throw std::logic_error("no kind of screen for " + screenName(id).toStdString());
 }
 
 void ScreenRegistry::add(ScreenKind kind, Factory factory) { m_factories[kind] = std::move(factory); }
@@ -82,7 +81,6 @@ ScreenRegistry programScreens()
     registry.add(ScreenKind::Player, pageScreen<PlayerPage>());
     registry.add(ScreenKind::Search, fixedScreen<SearchScreen>());
     registry.add(ScreenKind::Reading, pageScreen<ReadingScreen>());
-    registry.add(ScreenKind::Placeholder, pageScreen<PlaceholderScreen>());
     return registry;
 }
 

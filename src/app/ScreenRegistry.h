@@ -9,7 +9,7 @@
 namespace liedolo {
 
 // The kinds of screen; every screen of the program is one of them.
-enum class ScreenKind { Intro, Start, Goodbye, Menu, List, Tunes, KindList, Player, Search, Reading, Placeholder };
+enum class ScreenKind { Intro, Start, Goodbye, Menu, List, Tunes, KindList, Player, Search, Reading };
 
 // Which kind builds a screen: a small table for the fixed screens, the
 // catalogue's pages for the rest.

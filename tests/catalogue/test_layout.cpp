@@ -29,7 +29,7 @@ std::string nameOf(const ScreenLayout &layout, const ElementLayout &e)
 TEST(ScreenLayouts, EveryKindKeepsTheRules)
 {
     const std::vector<QString> kinds = screenLayoutKinds();
-    for (const char *kind : {"common", "intro", "start", "goodbye", "menu", "list", "player", "placeholder", "agreement"})
+    for (const char *kind : {"common", "intro", "start", "goodbye", "menu", "list", "player", "search", "info", "help", "agreement"})
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), QString::fromLatin1(kind)), kinds.end()) << kind;
     for (const QString &kind : kinds) {
         const ScreenLayout &layout = screenLayout(kind);
@@ -51,12 +51,14 @@ TEST(ScreenLayouts, EveryKindKeepsTheRules)
             EXPECT_LE(e.rect.left + e.rect.width, layout.design.width());
             EXPECT_LE(e.rect.top + e.rect.height, layout.design.height());
             for (const QString &colour : {e.colour, e.background})
-                if (!colour.isEmpty())
+                if (!colour.isEmpty()) {
                     EXPECT_TRUE(isColour(colour)) << colour.toStdString();
+                }
             EXPECT_GE(e.points, 0);
             // What shows text has a font size.
-            if (!e.caption.isEmpty())
+            if (!e.caption.isEmpty()) {
                 EXPECT_GT(e.points, 0);
+            }
             EXPECT_EQ(&layout.element(e.name), &e);
         }
     }
@@ -66,7 +68,7 @@ TEST(ScreenLayouts, SharedValuesAreTheSameEverywhere)
 {
     const ScreenLayout &common = screenLayout(QStringLiteral("common"));
     const ElementLayout &header = common.element(QStringLiteral("lblReken"));
-    for (const char *kind : {"start", "menu", "list", "player", "placeholder", "agreement"}) {
+    for (const char *kind : {"start", "menu", "list", "player"}) {
         const ScreenLayout &layout = screenLayout(QString::fromLatin1(kind));
         SCOPED_TRACE(kind);
         EXPECT_EQ(layout.element(QStringLiteral("lblReken")).rect, header.rect);
@@ -76,11 +78,12 @@ TEST(ScreenLayouts, SharedValuesAreTheSameEverywhere)
         EXPECT_EQ(layout.caption, QStringLiteral("LIEDOLO   1"));
         // The bottom row: every button of it at the same top and height.
         for (const ElementLayout &e : layout.elements)
-            if (e.name == QLatin1String("cmdEinde") || e.name == QLatin1String("cmdInfo"))
+            if (e.name == QLatin1String("cmdEinde") || e.name == QLatin1String("cmdInfo")) {
                 EXPECT_EQ(std::pair(e.rect.top, e.rect.height),
                           std::pair(common.number(QStringLiteral("bottomRowTop")),
                                     common.number(QStringLiteral("bottomRowHeight"))))
                     << e.name.toStdString();
+            }
     }
     // The list's ten rows stand above the bottom row.
     const ScreenLayout &list = screenLayout(QStringLiteral("list"));

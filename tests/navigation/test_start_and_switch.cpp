@@ -143,7 +143,7 @@ TEST(ScreenSwitch, NewAndSharedCopiesAndTheirLoadSteps)
     AssetTree tree;
     int loads = 0;
     struct Counting : Screen {
-        Counting(ScreenId id, Navigator &nav, int &counter) : Screen(id, nav, "placeholder"), loads(counter) {}
+        Counting(ScreenId id, Navigator &nav, int &counter) : Screen(id, nav, "menu"), loads(counter) {}
         void load() override { ++loads; }
         int &loads;
     };
