@@ -13,6 +13,7 @@
 //   bench/sound/lean_bench.sh <build dir>
 // Run from the program's folder (it plays the asset tree's files).
 #include "AudioEngine.h"
+#include "AssetPath.h"
 #include "AudioOutput.h"
 #include "Liedolo.h"
 
@@ -20,6 +21,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QProcess>
+#include <QTimer>
+#include <QEventLoop>
 #include <QWidget>
 #include <algorithm>
 #include <atomic>
@@ -186,11 +189,12 @@ QString firstFile(const QString &folder, const QString &pattern)
 
 // ---- children: one measurement each, in a process of its own ---------------
 
+// Runs the event loop for a while, sleeping when there is nothing to do.
 void runFor(std::chrono::milliseconds duration)
 {
-    const auto until = Clock::now() + duration;
-    while (Clock::now() < until)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Runs the program as main() does until the start screen has been painted.
@@ -220,7 +224,7 @@ struct RunningProgram {
         program.begin();
         const auto until = Clock::now() + std::chrono::seconds(15);
         while (startPainted == Clock::time_point() && Clock::now() < until)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 };
 
@@ -241,7 +245,11 @@ int childStartScreen()
     RunningProgram run;
     const auto sound = recorder.heard(std::chrono::seconds(5));
     runFor(std::chrono::seconds(2));
-    std::printf("%ld %.2f\n", residentKb(), sound ? ms(*sound - run.startPainted) : -1.0);
+    // Sound may even come before the paint; "none" when none came.
+    if (sound)
+        std::printf("%ld %.2f\n", residentKb(), ms(*sound - run.startPainted));
+    else
+        std::printf("%ld none\n", residentKb());
     return 0;
 }
 
@@ -299,8 +307,11 @@ std::vector<double> runChild(const char *self, const QString &mode)
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return {};
     std::vector<double> values;
-    for (const QString &f : fields)
-        values.push_back(f.toDouble());
+    for (const QString &f : fields) {
+        bool ok = false;
+        const double value = f.toDouble(&ok);
+        values.push_back(ok ? value : std::nan(""));
+    }
     return values;
 }
 
@@ -308,7 +319,7 @@ double medianOfChildren(const char *self, const QString &mode, int column, int r
 {
     std::vector<double> v;
     for (int r = 0; r < runs; ++r)
-        if (const auto values = runChild(self, mode); int(values.size()) > column && values[size_t(column)] >= 0)
+        if (const auto values = runChild(self, mode); int(values.size()) > column && !std::isnan(values[size_t(column)]))
             v.push_back(values[size_t(column)]);
     return median(v);
 }
@@ -375,6 +386,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     prepareApplication(app);
     const std::string serverPid = qEnvironmentVariable("LIEDOLO_BENCH_SERVER_PID").toStdString();
+    // The asset tree is the current folder, whatever folder the bench lies in.
+    AssetRoots::pinForTests(QDir::currentPath(), QDir::currentPath());
     if (argc == 3 && std::string(argv[1]) == "--child") {
         const std::string mode = argv[2];
         if (mode == "bare")

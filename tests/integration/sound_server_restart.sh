@@ -13,7 +13,7 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-mkdir -p "$WORK/run" "$WORK/home"
+mkdir -p -m 700 "$WORK/run" "$WORK/home"
 export XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK/home"
 SOCKET="$WORK/pulse.sock"
 export PULSE_SERVER="unix:$SOCKET"

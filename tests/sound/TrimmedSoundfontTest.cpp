@@ -9,9 +9,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace liedolo;
@@ -53,20 +55,31 @@ struct Renderer {
     std::unique_ptr<AudioEngine> engine;
     std::unique_ptr<Player> player;
     bool ready = false;
+
+    // The file's first 'frames' frames.
+    std::vector<float> render(uint64_t frames)
+    {
+        std::vector<float> out(size_t(2 * ((frames + blockFrames - 1) / blockFrames * blockFrames)));
+        for (size_t done = 0; done < out.size(); done += 2 * blockFrames)
+            engine->render(out.data() + done, blockFrames);
+        return out;
+    }
 };
 
-// The first frame at which the two renders differ, or -1.
-long long firstDifference(Renderer &full, Renderer &trimmed, uint64_t frames)
+// The first frame at which the two renders differ, or -1. The two render on
+// threads of their own: each engine is used by one thread only.
+long long firstDifference(Renderer &full, Renderer &trimmed, const QString &file, uint64_t frames)
 {
-    std::vector<float> a(2 * blockFrames), b(2 * blockFrames);
-    for (uint64_t done = 0; done < frames; done += blockFrames) {
-        full.engine->render(a.data(), blockFrames);
-        trimmed.engine->render(b.data(), blockFrames);
-        for (int i = 0; i < 2 * blockFrames; ++i)
-            if (a[size_t(i)] != b[size_t(i)])
-                return (long long)(done) + i / 2;
-    }
-    return -1;
+    std::vector<float> a;
+    std::thread other([&] {
+        full.start(file);
+        a = full.render(frames);
+    });
+    trimmed.start(file);
+    const std::vector<float> b = trimmed.render(frames);
+    other.join();
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin()).first;
+    return at == a.end() ? -1 : (at - a.begin()) / 2;
 }
 
 } // namespace
@@ -87,9 +100,7 @@ TEST(TrimmedSoundfont, EveryMidiFileSoundsAsWithTheFullSoundfont)
         ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << file.toStdString();
         MidiSong song;
         ASSERT_EQ(readMidiSong(in.readAll(), AudioEngine::sampleRate, &song), QString()) << file.toStdString();
-        full.start(file);
-        trimmed.start(file);
-        EXPECT_EQ(firstDifference(full, trimmed, song.passFrames + tailFrames), -1)
+        EXPECT_EQ(firstDifference(full, trimmed, file, song.passFrames + tailFrames), -1)
             << file.toStdString() << " sounds otherwise with the trimmed soundfont (frame given)";
     }
 }
