@@ -572,7 +572,7 @@ def sheet_source(abc, scale, bars_per_staff, page_width, verses=True):
            "%%leftmargin 4pt",
            "%%rightmargin 4pt",
            "%%topmargin 0pt",
-           "%%botmargin 6pt",  # room for the descenders of the last words
+           "%%botmargin 0pt",
            f"%%scale {scale:.2f}",
            "%%measurenb -1",
            "%%linebreak <none>",
@@ -599,8 +599,11 @@ def sheet_source(abc, scale, bars_per_staff, page_width, verses=True):
             out.append(("w:" + line, lineno))
             seen_w = True
     if verses:
+        # abcm2ps sets the verses side by side where they fit; an empty W:
+        # line parts them.
         for number, verse in enumerate(further_verses(abc), start=2):
-            out.append(("W:", None))
+            if number > 2:
+                out.append(("W:", None))
             out += [("W:%s%s" % ("%d. " % number if k == 0 else "   ", text), None) for k, text in enumerate(verse)]
     return "\n".join(line for line, _ in out) + "\n", [lineno for _, lineno in out]
 
@@ -695,8 +698,15 @@ def hyphens_as_text(svg):
     return HYPHEN_STROKE.sub(replace, svg)
 
 
+def with_room_below(svg, pixels=8):
+    """abcm2ps ends the page at the baseline of the last words below the
+    staves; their descenders need a few pixels more."""
+    return re.sub(r'(<svg[^>]*\bheight=")([\d.]+)(px")', lambda m: "%s%.2f%s" % (
+        m.group(1), float(m.group(2)) + pixels, m.group(3)), svg, count=1)
+
+
 def rasterise(svg, label):
-    svg.write_text(hyphens_as_text(svg.read_text(encoding="utf-8")), encoding="utf-8")
+    svg.write_text(with_room_below(hyphens_as_text(svg.read_text(encoding="utf-8"))), encoding="utf-8")
     png = svg.with_suffix(".png")
     run_ok(["rsvg-convert", "--zoom", str(SHEET_PIXEL_RATIO), "--background-color", "white", "-o", str(png),
             str(svg)], label)

@@ -53,7 +53,7 @@ STRETCH_GAP = RATE // 10  # silence between the pieces rubberband stretches in o
 # notes by PSOLA: a vibrato that sets in on held notes, glides from note to
 # note, a small scoop up into a note after a breath.
 VIBRATO_HZ = 5.5
-VIBRATO_CENTS = 40    # the swing either side of the note
+VIBRATO_CENTS = 45    # the swing either side of the note (the choir evens it out a little)
 VIBRATO_AFTER = 0.3   # s into a note before it begins
 VIBRATO_RAMP = 0.25   # s it takes to reach its full swing
 GLIDE_S = 0.06        # from the note before, when the two are sung on
@@ -77,7 +77,7 @@ COPIES = [
 ROOM = ["reverb", "28", "60", "35", "0", "8", "-5"]
 
 # Every song ends up equally loud (EBU R128 integrated loudness).
-TARGET_LUFS = -18.0
+TARGET_LUFS = -16.0
 VOWEL_CHARS = set("aeiouyAEIOUVY@0236789&")  # a phoneme with one of these is a vowel
 STRESS_CHARS = "'\",%=`"
 

@@ -282,8 +282,8 @@ class Sources(unittest.TestCase):
         self.assertIn("w:hier in het groe-ne gras-land.", text)
         self.assertNotIn("Een-de", text)
         self.assertNotIn("W:Kikker", text)
-        self.assertTrue(text.endswith("W:\nW:2. Eende zwemt in water, plons!\nW:   door het water, hup, naar huis.\n"),
-                        text)
+        self.assertTrue(text.endswith("|]\nw:hier in het groe-ne gras-land.\nW:2. Eende zwemt in water, plons!\n"
+                                      "W:   door het water, hup, naar huis.\n"), text)
         self.assertNotIn("T:", text)
         self.assertNotIn("Q:", text)
         self.assertEqual(len(line_map), len(text.splitlines()))
