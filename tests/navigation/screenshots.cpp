@@ -1,8 +1,9 @@
 // Renders the screens a child sees to PNG files, headless, with the
-// generated assets: liedolo-screenshots <app folder> <output folder> [--every-page | --sheet-3840x2160]
+// generated assets: liedolo-screenshots <app folder> <output folder> [--every-page | --sheet-at WxH]
 // (--every-page adds each list page and one song of each player page;
-// --sheet-3840x2160 grabs only the sheet music page on a 3840x2160 screen
-// that doubles every pixel, as a desktop on such a screen does)
+// --sheet-at grabs only the sheet music of the song with the most verses on
+// the first list page, on a screen of 1920x1080 or a multiple of it that
+// shows every pixel that many times, as a desktop on a 3840x2160 screen does)
 #include "RecordingAudio.h"
 #include "Liedolo.h"
 #include "Catalogue.h"
@@ -97,13 +98,19 @@ void grabEveryPage(const QString &out)
         }
 }
 
-// A song's sheet music on its player page, from the start screen.
+// The sheet music of the first list page's song with the longest lyrics
+// (the most verses below its notes), from the start screen.
 void grabSheetMusic(Navigator &nav, const QString &file)
 {
     nav.current()->findChild<QLineEdit *>(QStringLiteral("txtNaam"))->setText(QStringLiteral("Lotte"));
     press(nav, "cmdMenu1");
     press(nav, "cmdMenu1");
-    QTest::mouseClick(nav.current()->findChild<QWidget *>(QStringLiteral("lbl02")), Qt::LeftButton, {}, QPoint(5, 5));
+    const CataloguePage &page = SongCatalogue::instance().sections().front().pages.front();
+    const SongEntry *longest = &page.entries.front();
+    for (const SongEntry &entry : page.entries)
+        if (entry.has(AssetKind::SheetMusic) && entry.lyrics().size() > longest->lyrics().size())
+            longest = &entry;
+    QTest::mouseClick(nav.current()->findChild<QWidget *>(longest->label), Qt::LeftButton, {}, QPoint(5, 5));
     press(nav, "cmdNoten");
     grab(nav, file);
 }
@@ -113,14 +120,30 @@ bool hasOption(int argc, char **argv, const char *option)
     return argc > 3 && QByteArray(argv[3]) == option;
 }
 
+// The screen size of --sheet-at; empty when the option is not given or is
+// not 1920x1080 or a whole multiple of it.
+QSize sheetScreen(int argc, char **argv)
+{
+    if (!hasOption(argc, argv, "--sheet-at") || argc < 5)
+        return {};
+    const QList<QByteArray> parts = QByteArray(argv[4]).split('x');
+    const QSize size = parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+    const int factor = size.width() / 1920;
+    return factor >= 1 && size == QSize(1920, 1080) * factor ? size : QSize();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const bool sheetOnLargeScreen = hasOption(argc, argv, "--sheet-3840x2160");
-    if (sheetOnLargeScreen)
-        qputenv("QT_SCALE_FACTOR", "2"); // read when the application starts
+    const QSize sheetSize = sheetScreen(argc, argv);
+    if (hasOption(argc, argv, "--sheet-at") && sheetSize.isEmpty()) {
+        std::fprintf(stderr, "liedolo-screenshots: --sheet-at takes 1920x1080 or a multiple of it\n");
+        return 2;
+    }
+    if (!sheetSize.isEmpty()) // read when the application starts
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(sheetSize.width() / 1920));
     QApplication app(argc, argv);
     prepareApplication(app);
     if (argc < 3) {
@@ -131,14 +154,15 @@ int main(int argc, char **argv)
     const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
     QDir().mkpath(out);
     AssetRoots::pinForTests(appDir, appDir);
-    if (sheetOnLargeScreen) {
+    if (!sheetSize.isEmpty()) {
         testing::RecordingEngine engine;
         Program program(engine);
         Navigator &nav = program.navigator();
         nav.show(nav.shared(ScreenId::frmStart));
         nav.host()->showNormal();
-        nav.host()->setFixedSize(1920, 1080); // 3840 x 2160 device pixels
-        grabSheetMusic(nav, out + "/player-sheet-3840x2160.png");
+        nav.host()->setFixedSize(1920, 1080); // times the scale factor in device pixels
+        grabSheetMusic(nav, out + QStringLiteral("/player-sheet-verses-%1x%2.png").arg(sheetSize.width())
+                                      .arg(sheetSize.height()));
         return 0;
     }
 
