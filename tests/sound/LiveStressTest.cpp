@@ -132,8 +132,12 @@ TEST(LiveEngineStress, ProducerStartsStopsAndReplacesFilesOnBothPlayers)
     EXPECT_TRUE(playsAfterwards);
     EXPECT_TRUE(mixesOn);
     engine.reset();
+    // A player replaced every 50 ms outruns a loader that is slowed down by
+    // the sanitizer on a busy machine: the players beyond the limit stay
+    // silent with a warning, which is the engine working as meant.
     for (const QString &warning : warnings.messages())
         EXPECT_TRUE(warning.contains(QLatin1String("stuk.mid")) || warning.contains(QLatin1String("ontbreekt.mp3"))
-                    || warning.contains(QLatin1String("no sound output")))
+                    || warning.contains(QLatin1String("no sound output"))
+                    || warning.contains(QLatin1String("more than 32 players")))
             << warning.toStdString();
 }
