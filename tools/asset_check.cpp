@@ -230,7 +230,8 @@ int main(int argc, char **argv)
             }
         }
     }
-    checks.push_back({AssetKind::BackgroundMusic, SongCatalogue::backgroundMusic(), QStringLiteral("background music")});
+    checks.push_back(
+        {AssetKind::BackgroundMusic, SongCatalogue::backgroundMusic(), QStringLiteral("background music")});
     checks.push_back({AssetKind::Decoration, SongCatalogue::startPicture(), QStringLiteral("start screen")});
 
     // A decoration shared by pages is checked once.

@@ -185,8 +185,8 @@ void drawEmoji(QPainter &p, const QString &emoji, QPointF centre, double size, b
     const double scale = size / std::max(bitmap.width(), bitmap.height());
     const int w = std::max(1, int(std::lround(bitmap.width() * scale)));
     const int h = std::max(1, int(std::lround(bitmap.height() * scale)));
-    QImage big = scale > 1.0 ? bicubic(bitmap, w, h)
-                             : bitmap.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage big =
+        scale > 1.0 ? bicubic(bitmap, w, h) : bitmap.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     sharpenOutline(big, scale);
     const QPointF topLeft(centre.x() - w / 2.0, centre.y() - h / 2.0);
     if (shadow) {
@@ -211,8 +211,7 @@ void drawEmoji(QPainter &p, const QString &emoji, QPointF centre, double size, b
 
 class Scene {
 public:
-    Scene(QPainter &painter, int width, int height, quint32 seed)
-        : p(painter), w(width), h(height), rng(seed)
+    Scene(QPainter &painter, int width, int height, quint32 seed) : p(painter), w(width), h(height), rng(seed)
     {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
@@ -328,8 +327,9 @@ public:
         // A Dutch gabled front: a wall with a stepped-free pointed gable.
         p.setBrush(wall);
         QPolygonF front;
-        front << QPointF(x, ground) << QPointF(x, ground - height) << QPointF(x + width / 2, ground - height - width * 0.55)
-              << QPointF(x + width, ground - height) << QPointF(x + width, ground);
+        front << QPointF(x, ground) << QPointF(x, ground - height)
+              << QPointF(x + width / 2, ground - height - width * 0.55) << QPointF(x + width, ground - height)
+              << QPointF(x + width, ground);
         p.drawPolygon(front);
         p.setPen(QPen(roof, width * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF() << QPointF(x - width * 0.03, ground - height + width * 0.02)
@@ -340,7 +340,8 @@ public:
         const double win = width * 0.22;
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 2; ++c)
-                p.drawRect(QRectF(x + width * (0.18 + c * 0.42), ground - height + height * (0.12 + r * 0.3), win, win));
+                p.drawRect(
+                    QRectF(x + width * (0.18 + c * 0.42), ground - height + height * (0.12 + r * 0.3), win, win));
         p.setBrush(roof.darker(120));
         p.drawRoundedRect(QRectF(x + width * 0.38, ground - height * 0.32, width * 0.24, height * 0.32), 3, 3);
     }
@@ -399,7 +400,8 @@ public:
         cloud(w * 0.22, h * 0.3, m() * 0.14);
         hills(QColor(140, 210, 90), 0.62, 0.05, 2.0, 0.3);
         hills(QColor(105, 190, 70), 0.74, 0.04, 3.0, 1.7);
-        const QColor colours[] = {QColor(255, 110, 150), QColor(255, 255, 255), QColor(250, 200, 40), QColor(180, 120, 255)};
+        const QColor colours[] = {QColor(255, 110, 150), QColor(255, 255, 255), QColor(250, 200, 40),
+                                  QColor(180, 120, 255)};
         for (int i = 0; i < 9; ++i)
             flower(rand(0.04, 0.96) * w, h * rand(0.8, 0.95), m() * rand(0.014, 0.022), colours[i % 4]);
     }
@@ -548,8 +550,8 @@ public:
         vertical(QColor(120, 200, 255), QColor(215, 240, 255), 0, h * 0.8);
         sun(w * 0.5, h * 0.11, m() * 0.065);
         cloud(w * 0.2, h * 0.34, m() * 0.14);
-        const QColor walls[] = {QColor(240, 150, 120), QColor(250, 210, 110), QColor(160, 200, 240), QColor(200, 160, 230),
-                                QColor(150, 215, 160)};
+        const QColor walls[] = {QColor(240, 150, 120), QColor(250, 210, 110), QColor(160, 200, 240),
+                                QColor(200, 160, 230), QColor(150, 215, 160)};
         const double ground = h * 0.8;
         double x = -m() * 0.04;
         int i = 0;
@@ -646,7 +648,8 @@ public:
         hills(QColor(140, 205, 110), 0.68, 0.04, 2.0, 0.0);
         hills(QColor(110, 190, 90), 0.8, 0.03, 3.0, 1.4);
         for (int i = 0; i < 6; ++i)
-            flower(rand(0.04, 0.96) * w, h * rand(0.84, 0.95), m() * 0.016, i % 2 ? QColor(255, 255, 255) : QColor(255, 130, 170));
+            flower(rand(0.04, 0.96) * w, h * rand(0.84, 0.95), m() * 0.016,
+                   i % 2 ? QColor(255, 255, 255) : QColor(255, 130, 170));
     }
 
     void playground()
@@ -661,9 +664,10 @@ public:
     bool draw(const QString &name)
     {
         static const std::map<QString, void (Scene::*)()> scenes = {
-            {"meadow", &Scene::meadow}, {"sky", &Scene::sky},     {"sea", &Scene::sea},         {"night", &Scene::night},
-            {"room", &Scene::room},     {"snow", &Scene::snow},   {"autumn", &Scene::autumn},   {"rain", &Scene::rain},
-            {"farm", &Scene::farm},     {"city", &Scene::city},   {"forest", &Scene::forest},   {"beach", &Scene::beach},
+            {"meadow", &Scene::meadow}, {"sky", &Scene::sky},         {"sea", &Scene::sea},
+            {"night", &Scene::night},   {"room", &Scene::room},       {"snow", &Scene::snow},
+            {"autumn", &Scene::autumn}, {"rain", &Scene::rain},       {"farm", &Scene::farm},
+            {"city", &Scene::city},     {"forest", &Scene::forest},   {"beach", &Scene::beach},
             {"stage", &Scene::stage},   {"morning", &Scene::morning}, {"playground", &Scene::playground},
         };
         auto it = scenes.find(name);
@@ -749,7 +753,8 @@ void drawSwing(QPainter &p, QPointF centre, double size, double height)
         p.drawLine(QPointF(centre.x() + side * size * 0.42, beamY), QPointF(centre.x() + side * size * 0.42, seatY));
     p.setPen(Qt::NoPen);
     p.setBrush(wood);
-    p.drawRoundedRect(QRectF(centre.x() - size * 0.5, seatY - size * 0.03, size, size * 0.08), size * 0.02, size * 0.02);
+    p.drawRoundedRect(QRectF(centre.x() - size * 0.5, seatY - size * 0.03, size, size * 0.08), size * 0.02,
+                      size * 0.02);
     p.restore();
 }
 
@@ -801,9 +806,10 @@ QImage paintNote(int width, int height, const QColor &colour)
 
 void usage()
 {
-    std::fprintf(stderr, "usage: liedolo-paint --width W --height H (--spec \"<emoji> ; <scene> ; <text>\" | --spec-file F)\n"
-                         "                     --out FILE.png [--text TEXT] [--text-colour COLOUR] [--ground COLOUR]\n"
-                         "       liedolo-paint --width W --height H --note COLOUR --out FILE.png\n");
+    std::fprintf(stderr,
+                 "usage: liedolo-paint --width W --height H (--spec \"<emoji> ; <scene> ; <text>\" | --spec-file F)\n"
+                 "                     --out FILE.png [--text TEXT] [--text-colour COLOUR] [--ground COLOUR]\n"
+                 "       liedolo-paint --width W --height H --note COLOUR --out FILE.png\n");
     std::exit(2);
 }
 
@@ -911,7 +917,8 @@ int main(int argc, char **argv)
             drawSwing(p, QPointF(places[0].x * width, places[0].y * height), places[0].size * m, height);
         // The small ones first, so the large one stands in front.
         for (int i = int(spec.emoji.size()) - 1; i >= 0; --i)
-            drawEmoji(p, spec.emoji[i], QPointF(places[i].x * width, places[i].y * height), places[i].size * m, i == 0 && shadow);
+            drawEmoji(p, spec.emoji[i], QPointF(places[i].x * width, places[i].y * height), places[i].size * m,
+                      i == 0 && shadow);
     }
     p.end();
 

@@ -101,8 +101,8 @@ public:
         attr.fragsize = pieceFrames * 2 * sizeof(float);
         const std::string device = monitorName();
         int err = 0;
-        m_stream = pa_simple_new(nullptr, "liedolo-bench", PA_STREAM_RECORD, device.c_str(), "monitor", &spec,
-                                 nullptr, &attr, &err);
+        m_stream = pa_simple_new(nullptr, "liedolo-bench", PA_STREAM_RECORD, device.c_str(), "monitor", &spec, nullptr,
+                                 &attr, &err);
         if (!m_stream) {
             std::fprintf(stderr, "cannot record %s: %s\n", device.c_str(), pa_strerror(err));
             return;
@@ -156,8 +156,8 @@ private:
             for (int i = 0; i < 2 * pieceFrames; ++i) {
                 if (std::abs(piece[i]) > audible) {
                     const pa_usec_t latency = pa_simple_get_latency(m_stream, &err);
-                    const auto back = std::chrono::microseconds(latency)
-                                      + std::chrono::microseconds(1000000LL * (pieceFrames - i / 2) / rate);
+                    const auto back = std::chrono::microseconds(latency) +
+                                      std::chrono::microseconds(1000000LL * (pieceFrames - i / 2) / rate);
                     m_heard = (now - back).time_since_epoch().count();
                     m_armed = false;
                     break;
@@ -178,7 +178,7 @@ private:
 QString benchSoundfont()
 {
     return qEnvironmentVariableIsSet("LIEDOLO_BENCH_FULL_SOUNDFONT") ? AudioEngine::defaultSoundfont()
-                                                                      : AudioEngine::programSoundfont();
+                                                                     : AudioEngine::programSoundfont();
 }
 
 QString firstFile(const QString &folder, const QString &pattern)
@@ -319,7 +319,8 @@ double medianOfChildren(const char *self, const QString &mode, int column, int r
 {
     std::vector<double> v;
     for (int r = 0; r < runs; ++r)
-        if (const auto values = runChild(self, mode); int(values.size()) > column && !std::isnan(values[size_t(column)]))
+        if (const auto values = runChild(self, mode);
+            int(values.size()) > column && !std::isnan(values[size_t(column)]))
             v.push_back(values[size_t(column)]);
     return median(v);
 }

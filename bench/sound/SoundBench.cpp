@@ -205,8 +205,7 @@ void liveLatencyAndLoad()
     const auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const double cpu = processCpuSeconds() - cpu0;
-    std::printf("live, two MIDI players playing: %.1f%% of one core\n",
-                100.0 * cpu / (ms(Clock::now() - t0) / 1000.0));
+    std::printf("live, two MIDI players playing: %.1f%% of one core\n", 100.0 * cpu / (ms(Clock::now() - t0) / 1000.0));
 }
 
 // Drops the file from the page cache, so that the next read goes to the disk.

@@ -18,8 +18,9 @@ Timings programTimings()
 }
 
 Program::Program(AudioEngine &engine, Timings timings)
-    : m_session(engine, timings), m_registry(programScreens()),
-      m_navigator([this](ScreenId id, Navigator &navigator) { return m_registry.create(id, navigator, m_session); })
+    : m_session(engine, timings)
+    , m_registry(programScreens())
+    , m_navigator([this](ScreenId id, Navigator &navigator) { return m_registry.create(id, navigator, m_session); })
 {
     // Screens are left by their own buttons only.
     keepTitleBarPlain(*m_navigator.host());
@@ -41,8 +42,8 @@ void prepareApplication(QApplication &app)
     for (const char *catalogue : {"qtbase_nl", "qt_nl"}) {
         auto *translator = new QTranslator(&app);
         if (translator->load(QString::fromLatin1(catalogue), folder) ||
-            translator->load(QString::fromLatin1(catalogue), QCoreApplication::applicationDirPath() +
-                                                                 QStringLiteral("/translations")))
+            translator->load(QString::fromLatin1(catalogue),
+                             QCoreApplication::applicationDirPath() + QStringLiteral("/translations")))
             app.installTranslator(translator);
         else
             delete translator;

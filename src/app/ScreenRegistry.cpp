@@ -29,12 +29,14 @@ ScreenKind pageKind(ScreenId id, const CataloguePage &page)
     return someInPlace ? ScreenKind::KindList : ScreenKind::List;
 }
 
-template <typename Kind> ScreenRegistry::Factory fixedScreen()
+template <typename Kind>
+ScreenRegistry::Factory fixedScreen()
 {
     return [](ScreenId, Navigator &navigator, Session &session) { return new Kind(navigator, session); };
 }
 
-template <typename Kind> ScreenRegistry::Factory pageScreen()
+template <typename Kind>
+ScreenRegistry::Factory pageScreen()
 {
     return [](ScreenId id, Navigator &navigator, Session &session) { return new Kind(id, navigator, session); };
 }

@@ -16,9 +16,12 @@ namespace {
 #ifdef LIEDOLO_HAS_XCB
 // The Motif window manager hints, as every X11 window manager reads them.
 enum : uint32_t {
-    hintsFunctions = 1, hintsDecorations = 2,
-    functionResize = 2, functionMove = 4,
-    decorationBorder = 2, decorationTitle = 8,
+    hintsFunctions = 1,
+    hintsDecorations = 2,
+    functionResize = 2,
+    functionMove = 4,
+    decorationBorder = 2,
+    decorationTitle = 8,
 };
 
 void setPlainTitleBarHints(QWidget &window)
@@ -34,8 +37,8 @@ void setPlainTitleBarHints(QWidget &window)
         return;
     const uint32_t hints[5] = {hintsFunctions | hintsDecorations, functionResize | functionMove,
                                decorationBorder | decorationTitle, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.internalWinId()), atom->atom,
-                        atom->atom, 32, 5, hints);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.internalWinId()), atom->atom, atom->atom,
+                        32, 5, hints);
     xcb_flush(connection);
     free(atom);
 }

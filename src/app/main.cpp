@@ -19,7 +19,8 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception &failure) {
-            liedolo::ErrorReport::fatal(QStringLiteral("Onverwachte fout: %1").arg(QString::fromLocal8Bit(failure.what())));
+            liedolo::ErrorReport::fatal(
+                QStringLiteral("Onverwachte fout: %1").arg(QString::fromLocal8Bit(failure.what())));
         } catch (...) {
             liedolo::ErrorReport::fatal(QStringLiteral("Onverwachte fout."));
         }

@@ -62,10 +62,7 @@ QString AssetRoots::currentFolder()
     return QDir::currentPath();
 }
 
-void AssetRoots::pinForTests(const QString &program, const QString &current)
-{
-    pinned() = {true, program, current};
-}
+void AssetRoots::pinForTests(const QString &program, const QString &current) { pinned() = {true, program, current}; }
 
 void AssetRoots::unpin() { pinned() = {}; }
 

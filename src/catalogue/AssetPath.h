@@ -7,8 +7,15 @@ namespace liedolo {
 // The kind of an asset decides its base folder (program folder for pictures,
 // current folder for sounds and the song index) and its usual folder.
 enum class AssetKind {
-    Picture, SheetMusic, Decoration,
-    NormalTune, ExtraTune, SungVersion, Tune, KindTune, BackgroundMusic,
+    Picture,
+    SheetMusic,
+    Decoration,
+    NormalTune,
+    ExtraTune,
+    SungVersion,
+    Tune,
+    KindTune,
+    BackgroundMusic,
     SongIndex,
 };
 

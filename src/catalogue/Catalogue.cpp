@@ -62,10 +62,10 @@ const SongEntry *CataloguePage::entry(const SongNumber &number) const
 }
 
 SongCatalogue::SongCatalogue(std::vector<CatalogueSection> sections, AssetFile backgroundMusic, AssetFile startPicture)
-    : m_sections(std::move(sections)), m_backgroundMusic(std::move(backgroundMusic)),
-      m_startPicture(std::move(startPicture))
-{
-}
+    : m_sections(std::move(sections))
+    , m_backgroundMusic(std::move(backgroundMusic))
+    , m_startPicture(std::move(startPicture))
+{}
 
 const SongCatalogue &SongCatalogue::instance()
 {
@@ -99,14 +99,8 @@ const SongEntry *SongCatalogue::entry(const CataloguePage &page, const SongNumbe
     return page.entry(number);
 }
 
-std::optional<AssetFile> SongCatalogue::file(const SongEntry &entry, AssetKind kind) const
-{
-    return entry.file(kind);
-}
+std::optional<AssetFile> SongCatalogue::file(const SongEntry &entry, AssetKind kind) const { return entry.file(kind); }
 
-QString SongCatalogue::assetPath(AssetKind kind, const AssetFile &file) const
-{
-    return liedolo::assetPath(kind, file);
-}
+QString SongCatalogue::assetPath(AssetKind kind, const AssetFile &file) const { return liedolo::assetPath(kind, file); }
 
 } // namespace liedolo

@@ -29,14 +29,14 @@ enum class PlayerButton {
 std::optional<AssetKind> soundKindOf(PlayerButton button);
 
 struct SongEntry {
-    SongNumber number;  // written to txtLied
-    int row = 0;        // 1 (top) .. 10
-    QString label;      // "lbl01".."lbl10"
-    QString caption;    // list caption, begins with "*** "
-    QString colour;     // "&H00BBGGRR&"
-    int width = 0;      // title label width in twips
-    QString title;      // player page title; empty where the song has none
-    QString stem;       // key of the song's content (lyrics); empty where none
+    SongNumber number; // written to txtLied
+    int row = 0;       // 1 (top) .. 10
+    QString label;     // "lbl01".."lbl10"
+    QString caption;   // list caption, begins with "*** "
+    QString colour;    // "&H00BBGGRR&"
+    int width = 0;     // title label width in twips
+    QString title;     // player page title; empty where the song has none
+    QString stem;      // key of the song's content (lyrics); empty where none
     std::map<AssetKind, AssetFile> files;
     bool playsInPlace = false; // kind voor kind page 2, songs 9 and 10
 
@@ -60,7 +60,7 @@ struct PlayerLayout {
 };
 
 struct LastButton {
-    QString caption;          // "&Verder" or "&Sluiten"
+    QString caption; // "&Verder" or "&Sluiten"
     ScreenId target;
     bool targetShared = false; // frm2Graad -> shared frm2Graad2
 };
@@ -68,25 +68,27 @@ struct LastButton {
 struct CataloguePage {
     ScreenId listPage;
     std::optional<ScreenId> playerPage;
-    PageCode code;                 // empty: none
-    AssetFile decoration;          // in Beeld3; the stored name may end in a blank
+    PageCode code;        // empty: none
+    AssetFile decoration; // in Beeld3; the stored name may end in a blank
     TwipRect decorationBox;
-    int promptWidth = 9255;        // the list layout's prompt width unless the page has its own
+    int promptWidth = 9255; // the list layout's prompt width unless the page has its own
     LastButton last;
-    QString infoCode;              // empty: no " INFO &LIEDOLO" button
-    bool musicToggle = false;      // "&MUZIEK AAN/UIT"
+    QString infoCode;                   // empty: no " INFO &LIEDOLO" button
+    bool musicToggle = false;           // "&MUZIEK AAN/UIT"
     bool playerReturnsToShared = false; // player "&Sluiten" shows the shared list page
     PlayerLayout player;
-    QSize markerSize;    // twips (width, height) of the note markers beside titles that play on the page; empty: no markers
-    QString notePicture; // resource path of the markers' picture, e.g. ":/pictures/noot1.png"; empty: markers without a picture
+    QSize
+        markerSize; // twips (width, height) of the note markers beside titles that play on the page; empty: no markers
+    QString notePicture; // resource path of the markers' picture, e.g. ":/pictures/noot1.png"; empty: markers without a
+                         // picture
     std::vector<SongEntry> entries; // in row order
 
     const SongEntry *entry(const SongNumber &number) const;
 };
 
 struct CatalogueSection {
-    int number = 0;         // 1..4 as the catalogue numbers them
-    QString menuCaption;    // "4 tot 10 jaar", ...
+    int number = 0;      // 1..4 as the catalogue numbers them
+    QString menuCaption; // "4 tot 10 jaar", ...
     std::vector<CataloguePage> pages;
 };
 

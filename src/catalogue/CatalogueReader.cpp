@@ -37,8 +37,8 @@ std::optional<PlayerButton> buttonNamed(const Node &node)
     };
     const auto it = buttons.find(node.text());
     if (it == buttons.end())
-        node.fail(QStringLiteral("\"%1\" is not a player button (gewoon, extra, gezongen, noten or null)")
-                      .arg(node.text()));
+        node.fail(
+            QStringLiteral("\"%1\" is not a player button (gewoon, extra, gezongen, noten or null)").arg(node.text()));
     return it->second;
 }
 

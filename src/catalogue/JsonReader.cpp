@@ -12,8 +12,7 @@ namespace liedolo::json {
 
 Node::Node(QJsonValue value, QString source, QString path)
     : m_source(std::move(source)), m_path(std::move(path)), m_value(std::move(value))
-{
-}
+{}
 
 QString Node::where() const { return m_path.isEmpty() ? m_source : m_source + QStringLiteral(", ") + m_path; }
 
@@ -123,7 +122,10 @@ Node parse(const QByteArray &bytes, const QString &source)
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         const qsizetype line = bytes.left(error.offset).count('\n') + 1;
-        throw Error(QStringLiteral("%1, line %2: not valid JSON: %3").arg(source).arg(line).arg(error.errorString())
+        throw Error(QStringLiteral("%1, line %2: not valid JSON: %3")
+                        .arg(source)
+                        .arg(line)
+                        .arg(error.errorString())
                         .toStdString());
     }
     if (!document.isObject())
@@ -135,8 +137,8 @@ QByteArray readResource(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("%1 is not compiled into the program: %2").arg(path, file.errorString())
-                        .toStdString());
+        throw Error(
+            QStringLiteral("%1 is not compiled into the program: %2").arg(path, file.errorString()).toStdString());
     return file.readAll();
 }
 

@@ -38,7 +38,7 @@ public:
     // Fails naming the first member that is not one of these (a misspelt key).
     void allowOnly(std::initializer_list<const char *> keys) const;
 
-    std::vector<Node> items() const; // array elements
+    std::vector<Node> items() const;                // array elements
     std::vector<Node> items(qsizetype count) const; // exactly this many
 
     QString text() const;

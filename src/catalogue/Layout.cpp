@@ -214,7 +214,8 @@ int ScreenLayout::number(const QString &name) const
 {
     const auto it = numbers.find(name);
     if (it == numbers.end())
-        throw std::out_of_range(QStringLiteral("screen layout \"%1\" has no number \"%2\"").arg(kind, name).toStdString());
+        throw std::out_of_range(
+            QStringLiteral("screen layout \"%1\" has no number \"%2\"").arg(kind, name).toStdString());
     return it->second;
 }
 
@@ -222,7 +223,8 @@ const QString &ScreenLayout::text(const QString &name) const
 {
     const auto it = texts.find(name);
     if (it == texts.end())
-        throw std::out_of_range(QStringLiteral("screen layout \"%1\" has no text \"%2\"").arg(kind, name).toStdString());
+        throw std::out_of_range(
+            QStringLiteral("screen layout \"%1\" has no text \"%2\"").arg(kind, name).toStdString());
     return it->second;
 }
 

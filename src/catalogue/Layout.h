@@ -15,22 +15,22 @@
 namespace liedolo {
 
 struct ElementLayout {
-    QString name;        // control name: "lblNaam", "cmdEinde"
-    QString caption;     // exact text, "&" marks the access key; may be empty
-    QString colour;      // "&H00BBGGRR&": text colour of a label or text box, face of a button; empty: the toolkit's own
-    QString background;  // text boxes: the field's colour; empty otherwise
+    QString name;       // control name: "lblNaam", "cmdEinde"
+    QString caption;    // exact text, "&" marks the access key; may be empty
+    QString colour;     // "&H00BBGGRR&": text colour of a label or text box, face of a button; empty: the toolkit's own
+    QString background; // text boxes: the field's colour; empty otherwise
     TwipRect rect;
-    double points = 0;   // font size
+    double points = 0; // font size
     bool bold = true;
 };
 
 struct ScreenLayout {
-    QString kind;                // "list", "player", ...
-    QString caption;             // window caption
-    QString background;          // page colour, "&H00BBGGRR&"
-    QSize design;                // design size in twips
+    QString kind;       // "list", "player", ...
+    QString caption;    // window caption
+    QString background; // page colour, "&H00BBGGRR&"
+    QSize design;       // design size in twips
     std::vector<ElementLayout> elements;
-    std::map<QString, int> numbers; // named numbers: row spacing, timer lengths, place tops...
+    std::map<QString, int> numbers;   // named numbers: row spacing, timer lengths, place tops...
     std::map<QString, QString> texts; // named texts: messages, accessible names, return codes
 
     // Each throws std::out_of_range naming the screen kind and the name.

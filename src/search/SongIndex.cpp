@@ -51,7 +51,7 @@ void SongIndexTable::append(const QStringList &fields)
 
 SongIndexEntry SongIndexTable::entry(int row) const
 {
-    return {at(m_titles, row),    at(m_parts, row),      at(m_pageCodes, row),    at(m_textMarks, row),
+    return {at(m_titles, row),     at(m_parts, row),      at(m_pageCodes, row),   at(m_textMarks, row),
             at(m_notesMarks, row), at(m_musicMarks, row), at(m_singingMarks, row)};
 }
 
@@ -69,7 +69,10 @@ SongIndexTable parseSongIndex(const QByteArray &bytes)
     return table;
 }
 
-QString songIndexPath() { return assetPath(AssetKind::SongIndex, {QStringLiteral("Data"), QStringLiteral("Lijst1.txt")}); }
+QString songIndexPath()
+{
+    return assetPath(AssetKind::SongIndex, {QStringLiteral("Data"), QStringLiteral("Lijst1.txt")});
+}
 
 SongIndexLoad loadSongIndex()
 {

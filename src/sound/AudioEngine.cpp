@@ -67,10 +67,10 @@ private:
 class LiveEngine final : public AudioEngine {
 public:
     explicit LiveEngine(const QString &soundfont)
-        : m_core(std::make_shared<SoundCore>(soundfont, LiveOutput::blockFrames)),
-          m_loaderThread([core = m_core] { core->loader.run(); }), m_output(std::make_unique<LiveOutput>(m_core->mixer))
-    {
-    }
+        : m_core(std::make_shared<SoundCore>(soundfont, LiveOutput::blockFrames))
+        , m_loaderThread([core = m_core] { core->loader.run(); })
+        , m_output(std::make_unique<LiveOutput>(m_core->mixer))
+    {}
 
     ~LiveEngine() override
     {
@@ -97,8 +97,10 @@ private:
 class OfflineEngine final : public AudioEngine {
 public:
     OfflineEngine(const QString &soundfont, int blockFrames)
-        : m_blockFrames(std::max(1, blockFrames)), m_core(std::make_shared<SoundCore>(soundfont, m_blockFrames)),
-          m_block(size_t(2 * m_blockFrames)), m_used(m_blockFrames)
+        : m_blockFrames(std::max(1, blockFrames))
+        , m_core(std::make_shared<SoundCore>(soundfont, m_blockFrames))
+        , m_block(size_t(2 * m_blockFrames))
+        , m_used(m_blockFrames)
     {
         m_core->loader.loadSoundfont();
     }

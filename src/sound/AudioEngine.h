@@ -17,8 +17,8 @@ class AudioEngine {
 public:
     static constexpr int sampleRate = 48000;
     static constexpr int channels = 2;
-    static constexpr int playCount = 10;     // passes per play
-    static constexpr double levelDb = -2.0;  // every player's volume
+    static constexpr int playCount = 10;    // passes per play
+    static constexpr double levelDb = -2.0; // every player's volume
 
     // Starts loading the soundfont on a thread of its own and returns at once.
     static std::unique_ptr<AudioEngine> createLive(const QString &soundfontPath);

@@ -112,7 +112,8 @@ private:
             *error = QStringLiteral("cannot reach the sound server");
             return false;
         }
-        pa_context_set_state_callback(m_context, [](pa_context *, void *self) { wake(self); }, this);
+        pa_context_set_state_callback(
+            m_context, [](pa_context *, void *self) { wake(self); }, this);
         if (pa_context_connect(m_context, nullptr, mayStartServer ? PA_CONTEXT_NOFLAGS : PA_CONTEXT_NOAUTOSPAWN,
                                nullptr) < 0) {
             *error = serverError();
@@ -149,8 +150,10 @@ private:
             *error = serverError();
             return false;
         }
-        pa_stream_set_state_callback(m_stream, [](pa_stream *, void *self) { wake(self); }, this);
-        pa_stream_set_write_callback(m_stream, [](pa_stream *, size_t, void *self) { wake(self); }, this);
+        pa_stream_set_state_callback(
+            m_stream, [](pa_stream *, void *self) { wake(self); }, this);
+        pa_stream_set_write_callback(
+            m_stream, [](pa_stream *, size_t, void *self) { wake(self); }, this);
         if (pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
             *error = serverError();
             return false;
@@ -208,8 +211,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioOutput> AudioOutput::openSoundServer(int rate, int bufferMs, QString *error,
-                                                          bool mayStartServer)
+std::unique_ptr<AudioOutput> AudioOutput::openSoundServer(int rate, int bufferMs, QString *error, bool mayStartServer)
 {
     auto output = std::make_unique<SoundServerOutput>();
     if (!output->open(rate, bufferMs, mayStartServer, error))
@@ -217,9 +219,6 @@ std::unique_ptr<AudioOutput> AudioOutput::openSoundServer(int rate, int bufferMs
     return output;
 }
 
-std::unique_ptr<AudioOutput> AudioOutput::openSilent(int rate)
-{
-    return std::make_unique<SilentOutput>(rate);
-}
+std::unique_ptr<AudioOutput> AudioOutput::openSilent(int rate) { return std::make_unique<SilentOutput>(rate); }
 
 } // namespace liedolo

@@ -33,10 +33,8 @@ void raiseAudioThreadPriority()
 
 } // namespace
 
-LiveOutput::LiveOutput(Mixer &mixer)
-    : m_mixer(mixer), m_watcher([this] { watchServer(); }), m_thread([this] { run(); })
-{
-}
+LiveOutput::LiveOutput(Mixer &mixer) : m_mixer(mixer), m_watcher([this] { watchServer(); }), m_thread([this] { run(); })
+{}
 
 LiveOutput::~LiveOutput()
 {
@@ -67,8 +65,8 @@ void LiveOutput::run()
         m_mixer.render(block.data(), blockFrames);
         m_timer.callIfFree(std::chrono::steady_clock::now() - start);
         if (!output->write(block.data(), blockFrames, &error))
-            output = fallBackToSilence(QStringLiteral("sound output lost (%1); playing on without sound until it is back")
-                                           .arg(error));
+            output = fallBackToSilence(
+                QStringLiteral("sound output lost (%1); playing on without sound until it is back").arg(error));
     }
 }
 

@@ -45,8 +45,8 @@ Format detectFormat(const QString &path, const QByteArray &head)
     if (head.startsWith("ID3") || (head.size() >= 2 && b[0] == 0xff && (b[1] & 0xe0) == 0xe0))
         return Format::Mp3;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("mid") || suffix == QLatin1String("midi") || suffix == QLatin1String("rmi")
-        || suffix == QLatin1String("kar"))
+    if (suffix == QLatin1String("mid") || suffix == QLatin1String("midi") || suffix == QLatin1String("rmi") ||
+        suffix == QLatin1String("kar"))
         return Format::Midi;
     if (suffix == QLatin1String("mp3"))
         return Format::Mp3;
@@ -84,13 +84,16 @@ void Loader::loadSoundfont()
     if (m_soundfontPath.isEmpty()) {
         reason = QStringLiteral("no General MIDI soundfont found; MIDI files will not sound");
     } else if (!QFileInfo::exists(m_soundfontPath)) {
-        reason = QStringLiteral("soundfont '%1' not found; MIDI files will not sound").arg(displayPath(m_soundfontPath));
+        reason =
+            QStringLiteral("soundfont '%1' not found; MIDI files will not sound").arg(displayPath(m_soundfontPath));
     } else {
         m_keeperSettings = newSynthSettings();
         m_keeper = new_fluid_synth(m_keeperSettings);
-        ok = m_keeper && fluid_synth_sfload(m_keeper, QFile::encodeName(m_soundfontPath).constData(), 1) != FLUID_FAILED;
+        ok =
+            m_keeper && fluid_synth_sfload(m_keeper, QFile::encodeName(m_soundfontPath).constData(), 1) != FLUID_FAILED;
         if (!ok)
-            reason = QStringLiteral("soundfont '%1' cannot be loaded; MIDI files will not sound").arg(displayPath(m_soundfontPath));
+            reason = QStringLiteral("soundfont '%1' cannot be loaded; MIDI files will not sound")
+                         .arg(displayPath(m_soundfontPath));
     }
     if (!ok)
         soundWarning(reason);
@@ -156,8 +159,8 @@ std::optional<std::chrono::milliseconds> Loader::nextWakeUp() const
 // nothing else needs doing; false once the loader is to quit.
 bool Loader::takeRequests(std::vector<Request> *batch, bool mayWait)
 {
-    const bool synthWaits = std::any_of(m_tracks.begin(), m_tracks.end(),
-                                        [this](const auto &t) { return trackWaitsForSynth(*t); });
+    const bool synthWaits =
+        std::any_of(m_tracks.begin(), m_tracks.end(), [this](const auto &t) { return trackWaitsForSynth(*t); });
     const auto wakeUp = nextWakeUp();
     std::unique_lock lock(m_requestMutex);
     auto ready = [this] { return m_quitting || !m_requests.empty(); };
@@ -213,15 +216,9 @@ void Loader::workPending()
 void Loader::handle(const Request &r)
 {
     switch (r.kind) {
-    case Request::Add:
-        attach(r.track);
-        break;
-    case Request::Remove:
-        detach(*r.track);
-        break;
-    case Request::Play:
-        preparePlay(r);
-        break;
+    case Request::Add: attach(r.track); break;
+    case Request::Remove: detach(*r.track); break;
+    case Request::Play: preparePlay(r); break;
     }
 }
 
@@ -229,7 +226,8 @@ void Loader::attach(const std::shared_ptr<Track> &track)
 {
     if (m_tracks.size() >= size_t(Mixer::maxTracks)) {
         if (!std::exchange(m_tooManyWarned, true))
-            soundWarning(QStringLiteral("more than %1 players at once; the new ones stay silent").arg(Mixer::maxTracks));
+            soundWarning(
+                QStringLiteral("more than %1 players at once; the new ones stay silent").arg(Mixer::maxTracks));
         return;
     }
     MixerCommand c;
@@ -279,9 +277,7 @@ void Loader::preparePlay(const Request &r)
         file.close();
         prepareMp3(r);
         break;
-    case Format::Unknown:
-        fail(r, QStringLiteral("neither a MIDI nor an MP3 file"));
-        break;
+    case Format::Unknown: fail(r, QStringLiteral("neither a MIDI nor an MP3 file")); break;
     }
 }
 

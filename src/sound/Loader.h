@@ -92,9 +92,9 @@ private:
     bool m_quitting = false;
 
     // Only the thread doing the loader's work touches these.
-    std::vector<std::shared_ptr<Track>> m_tracks;          // attached, until the mixer lets go
-    std::vector<std::unique_ptr<PreparedSound>> m_sounds;  // lent to the mixer
-    std::deque<MixerCommand> m_backlog;                    // waiting for room in the mixer's queue
+    std::vector<std::shared_ptr<Track>> m_tracks;         // attached, until the mixer lets go
+    std::vector<std::unique_ptr<PreparedSound>> m_sounds; // lent to the mixer
+    std::deque<MixerCommand> m_backlog;                   // waiting for room in the mixer's queue
     bool m_tooManyWarned = false;
 };
 

@@ -14,7 +14,8 @@ constexpr int maxTracks = 128;
 class Reader {
 public:
     Reader(const QByteArray &data, qsizetype from, qsizetype to)
-        : d(reinterpret_cast<const uint8_t *>(data.constData())), pos(from), end(to) {}
+        : d(reinterpret_cast<const uint8_t *>(data.constData())), pos(from), end(to)
+    {}
 
     bool atEnd() const { return pos >= end; }
     qsizetype left() const { return end - pos; }
@@ -120,7 +121,7 @@ QString checkTrack(Reader &r)
             if (!r.byte(&type) || !r.varLen(&length) || !r.skip(length))
                 return damaged;
             if (type == 0x2f)
-                return {};  // end of track; anything after it in the chunk is ignored
+                return {}; // end of track; anything after it in the chunk is ignored
             running = 0;
         } else if (status == 0xf0 || status == 0xf7) {
             uint32_t length;
@@ -131,7 +132,7 @@ QString checkTrack(Reader &r)
             return damaged;
         }
     }
-    return {};  // a track that ends without an end-of-track event still plays
+    return {}; // a track that ends without an end-of-track event still plays
 }
 
 // A message of the file with its time still in ticks.
@@ -139,7 +140,7 @@ struct TickedEvent {
     uint64_t tick;
     uint8_t status; // channel message, 0xf0 system exclusive, 0xff tempo
     uint8_t data1, data2;
-    uint32_t value;  // tempo: microseconds a quarter note
+    uint32_t value; // tempo: microseconds a quarter note
     uint32_t sysexOffset, sysexLength;
 };
 
@@ -276,8 +277,8 @@ QString checkSmf(const QByteArray &data, SmfBounds *bounds)
     uint32_t headerLength, format, tracks, division;
     if (!r.tag("MThd"))
         return QStringLiteral("not a MIDI file");
-    if (!r.u32(&headerLength) || headerLength < 6 || !r.u16(&format) || !r.u16(&tracks)
-        || !r.u16(&division) || !r.skip(headerLength - 6))
+    if (!r.u32(&headerLength) || headerLength < 6 || !r.u16(&format) || !r.u16(&tracks) || !r.u16(&division) ||
+        !r.skip(headerLength - 6))
         return QStringLiteral("file is truncated");
     if (format > 2)
         return QStringLiteral("unknown MIDI file format %1").arg(format);
@@ -297,7 +298,7 @@ QString checkSmf(const QByteArray &data, SmfBounds *bounds)
             return QStringLiteral("file is truncated");
         if (!r.u32(&length) || qsizetype(length) > r.left())
             return QStringLiteral("file is truncated");
-        if (!isTrack) {  // chunks of unknown kind are allowed and skipped
+        if (!isTrack) { // chunks of unknown kind are allowed and skipped
             r.skip(length);
             continue;
         }

@@ -15,8 +15,8 @@ QString checkMidiFile(const QByteArray &data, QByteArray *smf);
 
 // One message for the synthesizer, at its place in one pass of the song.
 struct MidiEvent {
-    uint64_t frame = 0;    // from the start of the pass, at the song's sample rate
-    uint8_t status = 0;    // a channel message (0x80 to 0xef), or 0xf0 for system exclusive
+    uint64_t frame = 0; // from the start of the pass, at the song's sample rate
+    uint8_t status = 0; // a channel message (0x80 to 0xef), or 0xf0 for system exclusive
     uint8_t data1 = 0;
     uint8_t data2 = 0;
     uint32_t sysexOffset = 0; // system exclusive: its bytes in MidiSong::sysex,

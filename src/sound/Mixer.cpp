@@ -76,15 +76,10 @@ void Mixer::apply(const MixerCommand &c)
 {
     Track &track = *c.track;
     switch (c.kind) {
-    case MixerCommand::Attach:
-        m_tracks[size_t(m_trackCount++)] = c.track;
-        return;
-    case MixerCommand::Detach:
-        detach(c.track);
-        return;
+    case MixerCommand::Attach: m_tracks[size_t(m_trackCount++)] = c.track; return;
+    case MixerCommand::Detach: detach(c.track); return;
     case MixerCommand::StartMidi:
-    case MixerCommand::StartMp3:
-        break;
+    case MixerCommand::StartMp3: break;
     }
     if (track.removed.load() || track.generation() != c.generation) {
         // A later stop or play has taken over.

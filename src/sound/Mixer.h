@@ -23,9 +23,9 @@ struct MixerCommand {
     enum Kind : uint8_t { Attach, Detach, StartMidi, StartMp3 };
     Kind kind = Attach;
     Track *track = nullptr;
-    uint64_t generation = 0;         // Start: the play command it carries out
-    PreparedSound *sound = nullptr;  // Start
-    fluid_synth_t *synth = nullptr;  // StartMidi: the track's synthesizer
+    uint64_t generation = 0;        // Start: the play command it carries out
+    PreparedSound *sound = nullptr; // Start
+    fluid_synth_t *synth = nullptr; // StartMidi: the track's synthesizer
 };
 
 // Mixes every attached track into one block at the players' level. render()

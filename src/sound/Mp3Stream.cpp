@@ -113,8 +113,8 @@ bool Mp3Stream::configureFormat(long rate, int channels, QString *error)
         const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
         const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
         const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-        m_resampler = soxr_create(double(rate), double(m_outputRate), unsigned(channels), &soxrError, &io,
-                                  &quality, &runtime);
+        m_resampler =
+            soxr_create(double(rate), double(m_outputRate), unsigned(channels), &soxrError, &io, &quality, &runtime);
         if (!m_resampler) {
             *error = QStringLiteral("cannot resample: %1").arg(QString::fromUtf8(soxrError));
             return false;
@@ -191,8 +191,8 @@ bool Mp3Stream::decodeMore()
             long rate = 0;
             int channels = 0, encoding = 0;
             QString ignored;
-            if (mpg123_getformat(m_mh, &rate, &channels, &encoding) != MPG123_OK
-                || !configureFormat(rate, channels, &ignored))
+            if (mpg123_getformat(m_mh, &rate, &channels, &encoding) != MPG123_OK ||
+                !configureFormat(rate, channels, &ignored))
                 m_inputDone = true;
         }
         return true;

@@ -14,7 +14,7 @@ class Player {
 public:
     virtual ~Player() = default;
     virtual void setFileName(const QString &path) = 0;
-    virtual void play() = 0;  // plays the file ten times in a row, then stops
+    virtual void play() = 0; // plays the file ten times in a row, then stops
     virtual void stop() = 0;
     virtual int playState() const = 0;
 };

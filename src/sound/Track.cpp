@@ -91,33 +91,21 @@ void TrackVoice::send(const MidiEvent &e, const uint8_t *sysex)
 {
     const int channel = e.status & 0x0f;
     switch (e.status & 0xf0) {
-    case 0x80:
-        fluid_synth_noteoff(m_synth, channel, e.data1);
-        break;
+    case 0x80: fluid_synth_noteoff(m_synth, channel, e.data1); break;
     case 0x90:
         if (e.data2 == 0)
             fluid_synth_noteoff(m_synth, channel, e.data1);
         else
             fluid_synth_noteon(m_synth, channel, e.data1, e.data2);
         break;
-    case 0xa0:
-        fluid_synth_key_pressure(m_synth, channel, e.data1, e.data2);
-        break;
-    case 0xb0:
-        fluid_synth_cc(m_synth, channel, e.data1, e.data2);
-        break;
-    case 0xc0:
-        fluid_synth_program_change(m_synth, channel, e.data1);
-        break;
-    case 0xd0:
-        fluid_synth_channel_pressure(m_synth, channel, e.data1);
-        break;
-    case 0xe0:
-        fluid_synth_pitch_bend(m_synth, channel, e.data2 << 7 | e.data1);
-        break;
+    case 0xa0: fluid_synth_key_pressure(m_synth, channel, e.data1, e.data2); break;
+    case 0xb0: fluid_synth_cc(m_synth, channel, e.data1, e.data2); break;
+    case 0xc0: fluid_synth_program_change(m_synth, channel, e.data1); break;
+    case 0xd0: fluid_synth_channel_pressure(m_synth, channel, e.data1); break;
+    case 0xe0: fluid_synth_pitch_bend(m_synth, channel, e.data2 << 7 | e.data1); break;
     case 0xf0:
-        fluid_synth_sysex(m_synth, reinterpret_cast<const char *>(sysex), int(e.sysexLength), nullptr, nullptr,
-                          nullptr, 0);
+        fluid_synth_sysex(m_synth, reinterpret_cast<const char *>(sysex), int(e.sysexLength), nullptr, nullptr, nullptr,
+                          0);
         break;
     }
 }

@@ -43,8 +43,8 @@ private:
     fluid_synth_t *m_synth = nullptr;
     PreparedSound *m_sound = nullptr;
     MidiSequencer m_sequencer;
-    float *m_out = nullptr;     // the block being rendered
-    bool m_ringing = false;     // the synthesizer still sounds after its song ended
+    float *m_out = nullptr; // the block being rendered
+    bool m_ringing = false; // the synthesizer still sounds after its song ended
     int m_quietFrames = 0;
     uint64_t m_synthFrames = 0; // rendered by the synthesizer so far
 };

@@ -79,9 +79,6 @@ void DesignCanvas::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
-void DesignCanvas::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), m_background);
-}
+void DesignCanvas::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), m_background); }
 
 } // namespace liedolo

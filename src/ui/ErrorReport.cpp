@@ -27,8 +27,8 @@ QImage loadPictureOrReport(const QString &path)
     QImageReader reader(path);
     QImage image = reader.read();
     if (image.isNull())
-        ErrorReport::fatal(QStringLiteral("Het prentje \"%1\" kan niet geladen worden: %2.")
-                               .arg(path, reader.errorString()));
+        ErrorReport::fatal(
+            QStringLiteral("Het prentje \"%1\" kan niet geladen worden: %2.").arg(path, reader.errorString()));
     return image;
 }
 

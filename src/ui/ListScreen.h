@@ -23,9 +23,9 @@ public:
 
 protected:
     virtual void chooseTitle(const SongEntry &entry) = 0;
-    virtual void pressLast() = 0;  // cmdEinde: "&Verder" or "&Sluiten"
-    virtual void toggleMusic() {}  // cmdMediaPlayer, on pages that have it
-    virtual void pressInfo() {}    // cmdInfo, on pages that have it
+    virtual void pressLast() = 0; // cmdEinde: "&Verder" or "&Sluiten"
+    virtual void toggleMusic() {} // cmdMediaPlayer, on pages that have it
+    virtual void pressInfo() {}   // cmdInfo, on pages that have it
 
     void hideMarkers();
     // Where the entry's file of the given kind lies; none when it has none.

@@ -14,8 +14,8 @@ namespace {
 class HostWindow : public QWidget {
 public:
     explicit HostWindow(std::function<void()> onCloseRequest)
-        : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-          m_onCloseRequest(std::move(onCloseRequest))
+        : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+        , m_onCloseRequest(std::move(onCloseRequest))
     {
         setObjectName(QStringLiteral("hostWindow"));
         setMinimumSize(320, 240);

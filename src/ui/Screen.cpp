@@ -7,8 +7,7 @@ namespace liedolo {
 
 Screen::Screen(ScreenId id, Navigator &navigator, const QString &layoutKind)
     : Screen(id, navigator, screenLayout(layoutKind))
-{
-}
+{}
 
 Screen::Screen(ScreenId id, Navigator &navigator, const ScreenLayout &layout)
     : DesignCanvas(parseColour(layout.background), layout.design), m_id(id), m_navigator(navigator), m_layout(layout)
@@ -51,9 +50,6 @@ ScrollingPicture *Screen::addScrollingPicture(const QString &name)
     return place(new ScrollingPicture(name), m_layout.element(name).rect);
 }
 
-QImage Screen::loadPicture(AssetKind kind, const AssetFile &file)
-{
-    return loadPictureOrReport(assetPath(kind, file));
-}
+QImage Screen::loadPicture(AssetKind kind, const AssetFile &file) { return loadPictureOrReport(assetPath(kind, file)); }
 
 } // namespace liedolo

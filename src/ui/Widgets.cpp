@@ -158,8 +158,7 @@ void ScrollingPicture::resizePicture()
     m_picture->resize(int(ownWidth * m_scale), int(ownHeight * m_scale));
 }
 
-TextBox::TextBox(const QString &name, const QColor &text, const QColor &background, QWidget *parent)
-    : QLineEdit(parent)
+TextBox::TextBox(const QString &name, const QColor &text, const QColor &background, QWidget *parent) : QLineEdit(parent)
 {
     setObjectName(name);
     setAccessibleName(name);

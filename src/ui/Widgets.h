@@ -42,9 +42,11 @@ public:
     void setClickable(bool clickable);
 signals:
     void clicked();
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void fitCaption() override;
+
 private:
     bool m_clickable = false;
     bool m_fitting = false;
@@ -73,9 +75,15 @@ public:
     explicit PictureBox(const QString &name, QWidget *parent = nullptr);
     void setImage(const QImage &image);
     const QImage &image() const { return m_image; }
-    void setBorder(bool border) { m_border = border; update(); }
+    void setBorder(bool border)
+    {
+        m_border = border;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+
 private:
     QImage m_image;
     bool m_border = false;
@@ -89,6 +97,7 @@ public:
     explicit ScrollingPicture(const QString &name, QWidget *parent = nullptr);
     void setImage(const QImage &image);
     void setScale(double scale);
+
 private:
     void resizePicture();
     PictureBox *m_picture;

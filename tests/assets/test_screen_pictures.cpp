@@ -20,7 +20,8 @@ namespace {
 // the pixel size the screens show them at.
 std::map<QString, QSize> notePicturesOfTheCatalogue()
 {
-    const QJsonObject top = QJsonDocument::fromJson(json::readResource(QStringLiteral(":/content/catalogue.json"))).object();
+    const QJsonObject top =
+        QJsonDocument::fromJson(json::readResource(QStringLiteral(":/content/catalogue.json"))).object();
     std::map<QString, QSize> out;
     for (const QJsonValue &section : top.value(QStringLiteral("sections")).toArray())
         for (const QJsonValue &page : section.toObject().value(QStringLiteral("pages")).toArray()) {
@@ -62,8 +63,9 @@ TEST(ScreenPictures, NotePicturesAtTwiceTheCataloguesSizeOnAClearGround)
     // Every page that shows a note picture names one the library carries.
     for (const CatalogueSection &section : SongCatalogue::instance().sections())
         for (const CataloguePage &page : section.pages)
-            if (!page.notePicture.isEmpty())
+            if (!page.notePicture.isEmpty()) {
                 EXPECT_TRUE(pictures.count(page.notePicture)) << page.notePicture.toStdString();
+            }
     for (const auto &[path, shown] : pictures) {
         SCOPED_TRACE(path.toStdString());
         const QImage image(path);

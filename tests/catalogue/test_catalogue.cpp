@@ -83,8 +83,8 @@ const QSize pageDesign() { return screenLayout(QStringLiteral("list")).design; }
 
 bool withinPage(const TwipRect &r)
 {
-    return r.left >= 0 && r.top >= 0 && r.width > 0 && r.height > 0 && r.left + r.width <= pageDesign().width()
-        && r.top + r.height <= pageDesign().height();
+    return r.left >= 0 && r.top >= 0 && r.width > 0 && r.height > 0 && r.left + r.width <= pageDesign().width() &&
+           r.top + r.height <= pageDesign().height();
 }
 
 } // namespace
@@ -131,14 +131,16 @@ TEST(CatalogueSections, CodesAndLookups)
     for (auto [section, p] : allPages()) {
         SCOPED_TRACE(screenName(p->listPage).toStdString());
         EXPECT_EQ(catalogue().pageByScreen(p->listPage), p);
-        if (p->playerPage)
+        if (p->playerPage) {
             EXPECT_EQ(catalogue().pageByScreen(*p->playerPage), p);
+        }
         if (!p->code.isEmpty()) {
             EXPECT_TRUE(codes.insert(p->code).second) << p->code.toStdString();
             EXPECT_EQ(catalogue().pageByCode(p->code), p);
         }
-        if (!p->infoCode.isEmpty())
+        if (!p->infoCode.isEmpty()) {
             EXPECT_TRUE(infoCodes.insert(p->infoCode).second) << p->infoCode.toStdString();
+        }
     }
     // The search screen's codes: "1".."9" for the song sections, "17".."20" for the tunes.
     std::set<QString> wantCodes;
@@ -218,8 +220,9 @@ TEST(CataloguePages, IrregularRowsOpenTheirOwnSong)
         EXPECT_EQ(e.number, c.number);
         EXPECT_EQ(p.entry(c.number), &e);
         // The song behind the row carries its own title and files.
-        if (!e.title.isEmpty())
+        if (!e.title.isEmpty()) {
             EXPECT_TRUE(e.caption.startsWith("*** " + e.title));
+        }
         EXPECT_EQ(e.file(AssetKind::Picture)->name, e.stem + ".gif");
     }
     EXPECT_EQ(song(ScreenId::frmKinderen2, "2").title, "Zomaar.....");
@@ -337,9 +340,10 @@ TEST(CatalogueAvailability, PlayerButtonsStandWhereSongsHaveTheirFiles)
         EXPECT_EQ(p->player.sheetMusic, p->player.has(PlayerButton::Noten));
     }
     for (auto [section, p] : allPages())
-        if (!isSongPage(*p))
+        if (!isSongPage(*p)) {
             for (const auto &place : p->player.places)
                 EXPECT_FALSE(place) << screenName(p->listPage).toStdString();
+        }
     // Named cases.
     EXPECT_FALSE(song(ScreenId::frm1Graad, "4").has(AssetKind::NormalTune));
     EXPECT_FALSE(song(ScreenId::frm1Graad, "5").has(AssetKind::ExtraTune));
@@ -347,7 +351,8 @@ TEST(CatalogueAvailability, PlayerButtonsStandWhereSongsHaveTheirFiles)
         EXPECT_FALSE(song(ScreenId::frm1Graad4, n).has(AssetKind::NormalTune)) << n;
     EXPECT_TRUE(song(ScreenId::frm1Graad4, "9").has(AssetKind::NormalTune));
     const SongEntry &reus = song(ScreenId::frm2Graad2, "9");
-    EXPECT_TRUE(reus.has(AssetKind::NormalTune) && !reus.has(AssetKind::ExtraTune) && !reus.has(AssetKind::SungVersion));
+    EXPECT_TRUE(reus.has(AssetKind::NormalTune) && !reus.has(AssetKind::ExtraTune) &&
+                !reus.has(AssetKind::SungVersion));
 }
 
 TEST(CatalogueLayout, PlayerPagesKeepToTheirColumnAndThePage)
@@ -369,15 +374,18 @@ TEST(CatalogueLayout, PlayerPagesKeepToTheirColumnAndThePage)
         const auto first = std::find_if(places.begin(), places.end(), [](const auto &b) { return b.has_value(); });
         ASSERT_NE(first, places.end());
         // The prompt stands above the highest button used, or is absent.
-        if (p->player.promptTop)
+        if (p->player.promptTop) {
             EXPECT_EQ(*p->player.promptTop, PlayerLayout::placeTop(int(first - places.begin())) - promptAbove);
+        }
         // Buttons stand once each in the column.
         std::set<PlayerButton> seen;
         for (const auto &b : places)
-            if (b)
+            if (b) {
                 EXPECT_TRUE(seen.insert(*b).second);
+            }
         // The picture stands above the prompt or the highest button.
-        const int below = p->player.promptTop ? *p->player.promptTop : PlayerLayout::placeTop(int(first - places.begin()));
+        const int below =
+            p->player.promptTop ? *p->player.promptTop : PlayerLayout::placeTop(int(first - places.begin()));
         EXPECT_LE(p->player.picture.top + p->player.picture.height, below);
     }
     EXPECT_FALSE(page(ScreenId::frm2Luister4).player.promptTop);
@@ -396,8 +404,9 @@ TEST(CatalogueLayout, DecorationsAndPromptsFitThePage)
         // Every decoration ends at the same right edge; those of the song
         // lists also at the same bottom.
         EXPECT_EQ(box.left + box.width, first.decorationBox.left + first.decorationBox.width);
-        if (isSongPage(*p))
+        if (isSongPage(*p)) {
             EXPECT_EQ(box.top + box.height, first.decorationBox.top + first.decorationBox.height);
+        }
         EXPECT_TRUE(withinPage({360, 720, p->promptWidth, 495}));
     }
     // A stored name may carry a trailing blank.
@@ -422,8 +431,8 @@ TEST(CatalogueMarkers, PagesThatPlayOnTheListCarryMarkersBesideThoseTitles)
     };
     for (auto [section, p] : allPages()) {
         SCOPED_TRACE(screenName(p->listPage).toStdString());
-        const auto expected = std::find_if(std::begin(markers), std::end(markers),
-                                           [&](const auto &m) { return m.page == p->listPage; });
+        const auto expected =
+            std::find_if(std::begin(markers), std::end(markers), [&](const auto &m) { return m.page == p->listPage; });
         if (expected == std::end(markers)) {
             EXPECT_TRUE(p->markerSize.isEmpty());
             EXPECT_TRUE(p->notePicture.isEmpty());

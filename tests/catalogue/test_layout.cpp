@@ -29,7 +29,8 @@ std::string nameOf(const ScreenLayout &layout, const ElementLayout &e)
 TEST(ScreenLayouts, EveryKindKeepsTheRules)
 {
     const std::vector<QString> kinds = screenLayoutKinds();
-    for (const char *kind : {"common", "intro", "start", "goodbye", "menu", "list", "player", "search", "info", "help", "agreement"})
+    for (const char *kind :
+         {"common", "intro", "start", "goodbye", "menu", "list", "player", "search", "info", "help", "agreement"})
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), QString::fromLatin1(kind)), kinds.end()) << kind;
     for (const QString &kind : kinds) {
         const ScreenLayout &layout = screenLayout(kind);
@@ -87,8 +88,8 @@ TEST(ScreenLayouts, SharedValuesAreTheSameEverywhere)
     }
     // The list's ten rows stand above the bottom row.
     const ScreenLayout &list = screenLayout(QStringLiteral("list"));
-    EXPECT_LE(list.number(QStringLiteral("firstRowTop")) + 9 * list.number(QStringLiteral("rowSpacing"))
-                  + list.number(QStringLiteral("rowHeight")),
+    EXPECT_LE(list.number(QStringLiteral("firstRowTop")) + 9 * list.number(QStringLiteral("rowSpacing")) +
+                  list.number(QStringLiteral("rowHeight")),
               list.number(QStringLiteral("bottomRowTop")));
     // The intro's elements lie in its frame.
     const ScreenLayout &intro = screenLayout(QStringLiteral("intro"));

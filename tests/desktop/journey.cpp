@@ -93,7 +93,8 @@ private:
         Screen *front = m_nav.current();
         auto *button = front ? front->findChild<QPushButton *>(name) : nullptr;
         if (!button || !button->isVisible() || !button->isEnabled()) {
-            failure(QStringLiteral("no button %1 on %2").arg(name, front ? screenName(front->id()) : QStringLiteral("-")));
+            failure(
+                QStringLiteral("no button %1 on %2").arg(name, front ? screenName(front->id()) : QStringLiteral("-")));
             return false;
         }
         button->click();

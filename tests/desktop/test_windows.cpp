@@ -180,7 +180,7 @@ TEST_F(Windows, TheTitleBarHasNoMinimiseMaximiseOrCloseButton)
     const uint flags = hints[0].toUInt(&ok, 0), functions = hints[1].toUInt(&ok, 0),
                decorations = hints[2].toUInt(&ok, 0);
     constexpr uint functionsGiven = 1, decorationsGiven = 2;
-    constexpr uint minimise = 8, maximise = 16, close = 32;                     // functions
+    constexpr uint minimise = 8, maximise = 16, close = 32;                        // functions
     constexpr uint title = 8, menu = 16, minimiseButton = 32, maximiseButton = 64; // decorations
     ASSERT_TRUE(flags & functionsGiven) << "without functions the window manager allows all";
     ASSERT_TRUE(flags & decorationsGiven) << "without decorations the window manager draws all";

@@ -22,7 +22,8 @@
 namespace liedolo::testing {
 
 // The smallest valid GIF: one pixel.
-inline const QByteArray tinyGif = QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
+inline const QByteArray tinyGif =
+    QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==");
 
 // A program folder holding every file the catalogue names (pictures as tiny
 // GIFs, sounds as empty files), pinned as both program and current folder.
@@ -109,8 +110,7 @@ inline constexpr Timings quickTimings{200, 300};
 // screen fails the test at once, naming what was looked for.
 class ProgramRun {
 public:
-    explicit ProgramRun(Timings timings = quickTimings)
-        : program(engine, timings), nav(program.navigator())
+    explicit ProgramRun(Timings timings = quickTimings) : program(engine, timings), nav(program.navigator())
     {
         ErrorReport::resetForTests();
     }

@@ -115,10 +115,7 @@ void grabSheetMusic(Navigator &nav, const QString &file)
     grab(nav, file);
 }
 
-bool hasOption(int argc, char **argv, const char *option)
-{
-    return argc > 3 && QByteArray(argv[3]) == option;
-}
+bool hasOption(int argc, char **argv, const char *option) { return argc > 3 && QByteArray(argv[3]) == option; }
 
 // The screen size of --sheet-at; empty when the option is not given or is
 // not 1920x1080 or a whole multiple of it.
@@ -161,8 +158,8 @@ int main(int argc, char **argv)
         nav.show(nav.shared(ScreenId::frmStart));
         nav.host()->showNormal();
         nav.host()->setFixedSize(1920, 1080); // times the scale factor in device pixels
-        grabSheetMusic(nav, out + QStringLiteral("/player-sheet-verses-%1x%2.png").arg(sheetSize.width())
-                                      .arg(sheetSize.height()));
+        grabSheetMusic(
+            nav, out + QStringLiteral("/player-sheet-verses-%1x%2.png").arg(sheetSize.width()).arg(sheetSize.height()));
         return 0;
     }
 

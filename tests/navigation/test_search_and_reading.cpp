@@ -83,7 +83,8 @@ protected:
         EXPECT_NE(screen, nullptr) << "the search screen is in front";
         return screen;
     }
-    template <class W = QWidget> W *element(const char *name) const
+    template <class W = QWidget>
+    W *element(const char *name) const
     {
         return run.current()->findChild<W *>(QString::fromLatin1(name));
     }
@@ -195,7 +196,7 @@ TEST_F(SearchScreenRun, MarksAreColouredByTheirExactText)
     EXPECT_EQ(textColour(muziek), jaBlue);
 
     MessageBoxAnswerer ok(QMessageBox::Ok); // the volume-2 message
-    clickTitle(Een); // "JA", "", "ja", "neen": other texts keep the last colour
+    clickTitle(Een);                        // "JA", "", "ja", "neen": other texts keep the last colour
     ok.stop();
     EXPECT_EQ(text("txtZoek2"), "JA");
     EXPECT_EQ(textColour(tekst), neenRed);
@@ -270,11 +271,8 @@ TEST_F(SearchScreenRun, TypingBringsTheFirstMatchingTitleIntoViewAndTheStartLook
         const char *typed;
         int inView;
     } cases[] = {
-        {"m", Winter},
-        {"E", Een}, // accents and case aside: "ÉÉn" before "Een vreemd"
-        {"een V", Vreemd},
-        {"dO", DoReMi},
-        {"x", -1},
+        {"m", Winter},     {"E", Een}, // accents and case aside: "ÉÉn" before "Een vreemd"
+        {"een V", Vreemd}, {"dO", DoReMi}, {"x", -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -306,8 +304,7 @@ TEST_F(SearchScreenRun, ArrowAndPageKeysChooseEveryTitlePassedOver)
     for (int i = 0; i < 4; ++i)
         key(Qt::Key_Down);
     key(Qt::Key_Down); // at the last title: nothing more to choose
-    EXPECT_EQ(partsShown,
-              QStringList({"4 tot 10 jaar", "10 tot 100 jaar", "10 tot 100 jaar", "leuke deuntjes"}));
+    EXPECT_EQ(partsShown, QStringList({"4 tot 10 jaar", "10 tot 100 jaar", "10 tot 100 jaar", "leuke deuntjes"}));
     EXPECT_EQ(screen->chooser()->text(), "De bolletjes.");
     key(Qt::Key_Up);
     EXPECT_EQ(screen->chooser()->chosenRow(), 2);

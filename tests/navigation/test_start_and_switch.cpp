@@ -97,7 +97,7 @@ TEST(StartUp, NamesOnTheGoodbyeScreen)
         QString typed, shown;
     } cases[] = {
         {"", "vriendje"},
-        {"   ", "   "}, // only blanks is not empty
+        {"   ", "   "},                            // only blanks is not empty
         {"Annemieke-Josefien", "Annemieke-Josef"}, // the box takes 15 characters
     };
     for (const auto &c : cases) {
@@ -211,8 +211,9 @@ TEST_F(AccessKeys, AltWithTheMarkedLetterPressesTheButton)
     QApplication::setActiveWindow(run.nav.host());
     run.press("cmdMenu1");
     ASSERT_EQ(run.currentId(), ScreenId::frmMenu);
-    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == run.nav.host(); })); // keys go to the active window
-    QTest::keyClick(run.nav.host()->windowHandle(), Qt::Key_S, Qt::AltModifier); // "&Sluiten"
+    ASSERT_TRUE(
+        waitFor([&] { return QApplication::activeWindow() == run.nav.host(); })); // keys go to the active window
+    QTest::keyClick(run.nav.host()->windowHandle(), Qt::Key_S, Qt::AltModifier);  // "&Sluiten"
     QTest::qWait(300); // an access key presses its button visibly, then clicks
     EXPECT_EQ(run.currentId(), ScreenId::frmStart);
     auto *info = run.current()->findChild<QPushButton *>("cmdInfo");
@@ -231,7 +232,8 @@ TEST_F(Navigation, PagesScaleUniformlyFrom800x600To4K)
         QCoreApplication::processEvents();
         const double scale = page->scale();
         const QSize design = page->layout().design;
-        EXPECT_NEAR(scale, std::min(size.width() / (design.width() / 15.0), size.height() / (design.height() / 15.0)), 1e-9);
+        EXPECT_NEAR(scale, std::min(size.width() / (design.width() / 15.0), size.height() / (design.height() / 15.0)),
+                    1e-9);
         for (QWidget *element : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (!element->isVisible())
                 continue;

@@ -84,7 +84,8 @@ TEST_F(GeneratedIndex, EveryLineOfThisVolumeNamesThePageThatHoldsItsTitle)
             for (const SongEntry &entry : page.entries) {
                 const int lines = linesPerTitle[indexTitle(entry)];
                 if (page.code.isEmpty())
-                    EXPECT_EQ(lines, 0) << "a song without a page code gets no line: " << indexTitle(entry).toStdString();
+                    EXPECT_EQ(lines, 0) << "a song without a page code gets no line: "
+                                        << indexTitle(entry).toStdString();
                 else
                     EXPECT_EQ(lines, 1) << "one line for " << indexTitle(entry).toStdString();
             }

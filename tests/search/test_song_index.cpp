@@ -16,9 +16,10 @@ namespace liedolo {
 // Readable failure messages.
 void PrintTo(const SongIndexEntry &e, std::ostream *out)
 {
-    *out << '[' << QStringList({e.title, e.part, e.pageCode, e.textMark, e.notesMark, e.musicMark, e.singingMark})
-                       .join(QLatin1Char('|'))
-                       .toStdString()
+    *out << '['
+         << QStringList({e.title, e.part, e.pageCode, e.textMark, e.notesMark, e.musicMark, e.singingMark})
+                .join(QLatin1Char('|'))
+                .toStdString()
          << ']';
 }
 } // namespace liedolo
@@ -65,31 +66,55 @@ const Row r2 = {"Berend Botje.", "10 tot 100 jaar", "6", "ja", "ja", "ja", "neen
 
 const std::vector<Case> cases = {
     {"empty file", Folder::File, "", SongIndexStatus::Loaded, {}},
-    {"eight fields: the first seven are used", Folder::File,
-     "Vader Jacob.|4 tot 10 jaar|1|ja|ja|ja|ja|extra\r\n", SongIndexStatus::Loaded, {r1}},
-    {"blanks belong to the fields", Folder::File, " Lied | deel | 6|ja |neen | |\r\n", SongIndexStatus::Loaded,
+    {"eight fields: the first seven are used",
+     Folder::File,
+     "Vader Jacob.|4 tot 10 jaar|1|ja|ja|ja|ja|extra\r\n",
+     SongIndexStatus::Loaded,
+     {r1}},
+    {"blanks belong to the fields",
+     Folder::File,
+     " Lied | deel | 6|ja |neen | |\r\n",
+     SongIndexStatus::Loaded,
      {{" Lied ", " deel ", " 6", "ja ", "neen ", " ", ""}}},
-    {"marks keep their case", Folder::File, "Lied|deel|7|Ja|JA|jA|ja\r\n", SongIndexStatus::Loaded,
+    {"marks keep their case",
+     Folder::File,
+     "Lied|deel|7|Ja|JA|jA|ja\r\n",
+     SongIndexStatus::Loaded,
      {{"Lied", "deel", "7", "Ja", "JA", "jA", "ja"}}},
-    {"duplicate titles stay two rows", Folder::File, "Lied|een|1|ja|ja|ja|ja\r\nLied|twee|13|neen|neen|neen|neen\r\n",
+    {"duplicate titles stay two rows",
+     Folder::File,
+     "Lied|een|1|ja|ja|ja|ja\r\nLied|twee|13|neen|neen|neen|neen\r\n",
      SongIndexStatus::Loaded,
      {{"Lied", "een", "1", "ja", "ja", "ja", "ja"}, {"Lied", "twee", "13", "neen", "neen", "neen", "neen"}}},
-    {"Windows-1252: 0x80 is the euro sign, 0xEB e-diaeresis", Folder::File,
-     "Een \x80 voor Zo\xEB|Sint en kerst|12|ja|ja|ja|ja\r\n", SongIndexStatus::Loaded,
+    {"Windows-1252: 0x80 is the euro sign, 0xEB e-diaeresis",
+     Folder::File,
+     "Een \x80 voor Zo\xEB|Sint en kerst|12|ja|ja|ja|ja\r\n",
+     SongIndexStatus::Loaded,
      {{QString::fromUtf8("Een \u20ac voor Zo\u00eb"), "Sint en kerst", "12", "ja", "ja", "ja", "ja"}}},
-    {"CR LF, last line without its end", Folder::File,
+    {"CR LF, last line without its end",
+     Folder::File,
      "Vader Jacob.|4 tot 10 jaar|1|ja|ja|ja|ja\r\nBerend Botje.|10 tot 100 jaar|6|ja|ja|ja|neen",
-     SongIndexStatus::Loaded, {r1, r2}},
-    {"bare LF line ends", Folder::File,
+     SongIndexStatus::Loaded,
+     {r1, r2}},
+    {"bare LF line ends",
+     Folder::File,
      "Vader Jacob.|4 tot 10 jaar|1|ja|ja|ja|ja\nBerend Botje.|10 tot 100 jaar|6|ja|ja|ja|neen\n",
-     SongIndexStatus::Loaded, {r1, r2}},
-    {"a blank line is a row of empty fields", Folder::File,
+     SongIndexStatus::Loaded,
+     {r1, r2}},
+    {"a blank line is a row of empty fields",
+     Folder::File,
      "Vader Jacob.|4 tot 10 jaar|1|ja|ja|ja|ja\r\n\r\nBerend Botje.|10 tot 100 jaar|6|ja|ja|ja|neen\r\n",
-     SongIndexStatus::Loaded, {r1, {"", "", "", "", "", "", ""}, r2}},
-    {"too few fields: the missing ones are empty", Folder::File, "Lied|deel|3\r\n", SongIndexStatus::Loaded,
+     SongIndexStatus::Loaded,
+     {r1, {"", "", "", "", "", "", ""}, r2}},
+    {"too few fields: the missing ones are empty",
+     Folder::File,
+     "Lied|deel|3\r\n",
+     SongIndexStatus::Loaded,
      {{"Lied", "deel", "3", "", "", "", ""}}},
-    {"a UTF-8 byte-order mark is dropped, the rest still Windows-1252", Folder::File,
-     "\xEF\xBB\xBF\xC9\xE9n|Feest en spel|10|ja|ja|ja|ja\r\n", SongIndexStatus::Loaded,
+    {"a UTF-8 byte-order mark is dropped, the rest still Windows-1252",
+     Folder::File,
+     "\xEF\xBB\xBF\xC9\xE9n|Feest en spel|10|ja|ja|ja|ja\r\n",
+     SongIndexStatus::Loaded,
      {{QString::fromUtf8("\u00c9\u00e9n"), "Feest en spel", "10", "ja", "ja", "ja", "ja"}}},
     {"no Data folder", Folder::None, "", SongIndexStatus::Missing, {}},
     {"Data folder without the file", Folder::EmptyData, "", SongIndexStatus::Missing, {}},

@@ -90,20 +90,17 @@ TEST(LiveEngineStress, ProducerStartsStopsAndReplacesFilesOnBothPlayers)
         while (Clock::now() < until) {
             Player &player = *players[random.bounded(2)];
             switch (random.bounded(8)) {
-            case 0: case 1: case 2: // a page plays a file: stop, file, play
+            case 0:
+            case 1:
+            case 2: // a page plays a file: stop, file, play
                 player.stop();
                 player.setFileName(files[random.bounded(int(files.size()))]);
                 player.play();
                 break;
-            case 3: case 4:
-                player.stop();
-                break;
-            case 5:
-                player.play();
-                break;
-            default:
-                (void)player.playState();
-                break;
+            case 3:
+            case 4: player.stop(); break;
+            case 5: player.play(); break;
+            default: (void)player.playState(); break;
             }
             ++operations;
             // Now and then a player goes away and a new one takes its place.
@@ -114,8 +111,9 @@ TEST(LiveEngineStress, ProducerStartsStopsAndReplacesFilesOnBothPlayers)
         }
         for (auto &player : players)
             player->stop();
-        endedStopped = waitUntil([&] { return players[0]->playState() == Stopped && players[1]->playState() == Stopped; },
-                                 std::chrono::seconds(10));
+        endedStopped =
+            waitUntil([&] { return players[0]->playState() == Stopped && players[1]->playState() == Stopped; },
+                      std::chrono::seconds(10));
         players[0]->setFileName(longMid);
         players[0]->play();
         playsAfterwards = waitUntil([&] { return players[0]->playState() == Playing; }, std::chrono::seconds(30));
@@ -136,8 +134,8 @@ TEST(LiveEngineStress, ProducerStartsStopsAndReplacesFilesOnBothPlayers)
     // the sanitizer on a busy machine: the players beyond the limit stay
     // silent with a warning, which is the engine working as meant.
     for (const QString &warning : warnings.messages())
-        EXPECT_TRUE(warning.contains(QLatin1String("stuk.mid")) || warning.contains(QLatin1String("ontbreekt.mp3"))
-                    || warning.contains(QLatin1String("no sound output"))
-                    || warning.contains(QLatin1String("more than 32 players")))
+        EXPECT_TRUE(warning.contains(QLatin1String("stuk.mid")) || warning.contains(QLatin1String("ontbreekt.mp3")) ||
+                    warning.contains(QLatin1String("no sound output")) ||
+                    warning.contains(QLatin1String("more than 32 players")))
             << warning.toStdString();
 }

@@ -52,17 +52,30 @@ TEST(MidiFileCheck, AcceptsPlayableFilesAndNamesWhatIsWrongWithOthers)
         {"plain file", good, true, ""},
         {"wrapped in RIFF", riffWrapped(good), true, ""},
         {"unknown chunk before the track", good.left(14) + QByteArray("XTRA\0\0\0\2ab", 10) + good.mid(14), true, ""},
-        {"running status", withTrack(QByteArray::fromHex("00903c40" "603c00" "00ff2f00")), true, ""},
-        {"track without end-of-track event", withTrack(QByteArray::fromHex("00903c40" "60803c00")), true, ""},
+        {"running status",
+         withTrack(QByteArray::fromHex("00903c40"
+                                       "603c00"
+                                       "00ff2f00")),
+         true, ""},
+        {"track without end-of-track event",
+         withTrack(QByteArray::fromHex("00903c40"
+                                       "60803c00")),
+         true, ""},
         {"empty", QByteArray(), false, "not a MIDI file"},
         {"random bytes", QByteArray::fromHex("8a13f2c9e0017fbb23440091ffee0010"), false, "not a MIDI file"},
         {"header cut short", good.left(10), false, "truncated"},
         {"track cut short", good.left(good.size() - 5), false, "truncated"},
         {"no tracks", withHeaderField(good, 10, QByteArray::fromHex("0000")), false, "no tracks"},
         {"SMPTE timing", withHeaderField(good, 12, QByteArray::fromHex("e728")), false, "SMPTE"},
-        {"data byte before any status", withTrack(QByteArray::fromHex("003c40" "00ff2f00")), false, "damaged"},
+        {"data byte before any status",
+         withTrack(QByteArray::fromHex("003c40"
+                                       "00ff2f00")),
+         false, "damaged"},
         {"meta event longer than its track", withTrack(QByteArray::fromHex("00ff0364616263")), false, "damaged"},
-        {"system common message in a file", withTrack(QByteArray::fromHex("00f2" "00ff2f00")), false, "damaged"},
+        {"system common message in a file",
+         withTrack(QByteArray::fromHex("00f2"
+                                       "00ff2f00")),
+         false, "damaged"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,8 +38,8 @@ public:
     {
         QString line = QStringLiteral("%1 %2 %3 %4").arg(m_frame).arg(e.status, 2, 16).arg(e.data1).arg(e.data2);
         if (sysex)
-            line += QStringLiteral(" [%1]").arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(sysex),
-                                                                                int(e.sysexLength)).toHex()));
+            line += QStringLiteral(" [%1]").arg(
+                QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(sysex), int(e.sysexLength)).toHex()));
         log << line;
     }
     void restart() override { log << QStringLiteral("%1 restart").arg(m_frame); }
@@ -60,9 +60,10 @@ private:
 // message all pass through with their bytes.
 TEST(MidiSong, MergesTracksAlongTheTempoMap)
 {
-    const QByteArray conductor = QByteArray::fromHex("00ff510307a120"    // 500000 us a quarter note
-                                                     "8360ff51030f4240"  // after 480 ticks: 1000000 us
-                                                     "00f005" "7e7f0901f7"  // GM system on
+    const QByteArray conductor = QByteArray::fromHex("00ff510307a120"   // 500000 us a quarter note
+                                                     "8360ff51030f4240" // after 480 ticks: 1000000 us
+                                                     "00f005"
+                                                     "7e7f0901f7" // GM system on
                                                      "00ff2f00");
     const QByteArray notes = QByteArray::fromHex("00c005"     // program 6 on channel 1
                                                  "00b0075a"   // volume 90
@@ -79,12 +80,11 @@ TEST(MidiSong, MergesTracksAlongTheTempoMap)
     for (const MidiEvent &e : song.events)
         timing.emplace_back(e.frame, e.status);
     const std::vector<std::pair<uint64_t, int>> expected = {
-        {0, 0xc0}, {0, 0xb0}, {0, 0x90}, {24000, 0xf0}, {24000, 0x90}, {24000, 0xe0}, {24000, 0x99},
-        {72000, 0x80},
+        {0, 0xc0}, {0, 0xb0}, {0, 0x90}, {24000, 0xf0}, {24000, 0x90}, {24000, 0xe0}, {24000, 0x99}, {72000, 0x80},
     };
     EXPECT_EQ(timing, expected);
-    EXPECT_EQ(song.events[4].data1, 0x3e); // the running-status note
-    EXPECT_EQ(song.events[5].data2, 0x40); // pitch bend, most significant byte
+    EXPECT_EQ(song.events[4].data1, 0x3e);        // the running-status note
+    EXPECT_EQ(song.events[5].data2, 0x40);        // pitch bend, most significant byte
     EXPECT_EQ(song.passFrames, uint64_t(120000)); // the second track ends 480 ticks after its last note: 2.5 s
     ASSERT_EQ(song.events[3].sysexLength, 4u);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(song.sysex.data()) + song.events[3].sysexOffset, 4).toHex(),
@@ -118,11 +118,14 @@ TEST(MidiSequencer, PlaysEachPassFromTheStartAndEndsAfterTheLast)
 
     EXPECT_EQ(filled, (std::vector<int>{480, 480, 480, 480, 480, 480, 120}));
     EXPECT_EQ(recorder.log, (QStringList{
-                                QStringLiteral("0 90 60 100"), QStringLiteral("990 80 60 0"),
+                                QStringLiteral("0 90 60 100"),
+                                QStringLiteral("990 80 60 0"),
                                 QStringLiteral("1000 restart"),
-                                QStringLiteral("1000 90 60 100"), QStringLiteral("1990 80 60 0"),
+                                QStringLiteral("1000 90 60 100"),
+                                QStringLiteral("1990 80 60 0"),
                                 QStringLiteral("2000 restart"),
-                                QStringLiteral("2000 90 60 100"), QStringLiteral("2990 80 60 0"),
+                                QStringLiteral("2000 90 60 100"),
+                                QStringLiteral("2990 80 60 0"),
                             }));
 }
 

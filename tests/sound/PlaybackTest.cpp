@@ -175,10 +175,14 @@ TEST_F(MidiPlayback, PlayersMixAndAGonePlayerLeavesNoSound)
 TEST_F(MidiPlayback, TempoChangesMoveTheNotes)
 {
     const QString file = dir.filePath(QStringLiteral("tempo.mid"));
-    writeFile(file, midiFile(QByteArray::fromHex("00b05b00" "00903c6e" "8170803c00"   // note 1, 240 ticks
-                                                 "8170ff51030f4240"                   // 1 s a quarter note
-                                                 "00903c6e" "8170803c00"              // note 2
-                                                 "8170903c6e" "8170803c00"            // note 3
+    writeFile(file, midiFile(QByteArray::fromHex("00b05b00"
+                                                 "00903c6e"
+                                                 "8170803c00"       // note 1, 240 ticks
+                                                 "8170ff51030f4240" // 1 s a quarter note
+                                                 "00903c6e"
+                                                 "8170803c00" // note 2
+                                                 "8170903c6e"
+                                                 "8170803c00" // note 3
                                                  "8170ff2f00")));
     auto player = engine->createPlayer();
     player->setFileName(file);
@@ -198,18 +202,28 @@ TEST_F(MidiPlayback, TempoChangesMoveTheNotes)
 TEST_F(MidiPlayback, ProgramDrumsPitchBendControllersAndSilentNoteOnsReachTheSynthesizer)
 {
     const QByteArray noteOn = QByteArray::fromHex("00903c6e");
-    const QByteArray rest = QByteArray::fromHex("8360803c00" "00ff2f00"); // off after 0.5 s
+    const QByteArray rest = QByteArray::fromHex("8360803c00"
+                                                "00ff2f00"); // off after 0.5 s
     const struct {
         const char *name;
         QByteArray plain, changed;
     } cases[] = {
         {"program change", noteOn + rest, QByteArray::fromHex("00c028") + noteOn + rest},
-        {"drums on channel 10", QByteArray::fromHex("0090266e" "8360802600" "00ff2f00"),
-         QByteArray::fromHex("0099266e" "8360892600" "00ff2f00")},
-        {"pitch bend", noteOn + rest, noteOn + QByteArray::fromHex("8170e07f7f" "8170803c00" "00ff2f00")},
+        {"drums on channel 10",
+         QByteArray::fromHex("0090266e"
+                             "8360802600"
+                             "00ff2f00"),
+         QByteArray::fromHex("0099266e"
+                             "8360892600"
+                             "00ff2f00")},
+        {"pitch bend", noteOn + rest,
+         noteOn + QByteArray::fromHex("8170e07f7f"
+                                      "8170803c00"
+                                      "00ff2f00")},
         {"controller (volume)", noteOn + rest, QByteArray::fromHex("00b00720") + noteOn + rest},
         {"note on without velocity ends the note", noteOn + rest,
-         noteOn + QByteArray::fromHex("8170903c00" "8170ff2f00")},
+         noteOn + QByteArray::fromHex("8170903c00"
+                                      "8170ff2f00")},
     };
     auto renderFile = [&](const QByteArray &events) {
         const QString file = dir.filePath(QStringLiteral("bericht.mid"));

@@ -64,7 +64,8 @@ QByteArray midiFile(const QByteArray &trackEvents)
 {
     QByteArray file("MThd");
     putU32(file, 6);
-    file.append(QByteArray::fromHex("00000001" "01e0")); // format 0, one track, division 480
+    file.append(QByteArray::fromHex("00000001"
+                                    "01e0")); // format 0, one track, division 480
     file.append("MTrk");
     putU32(file, uint32_t(trackEvents.size()));
     file.append(trackEvents);

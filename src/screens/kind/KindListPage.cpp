@@ -6,8 +6,7 @@ namespace liedolo {
 
 KindListPage::KindListPage(ScreenId id, Navigator &navigator, Session &session)
     : ListScreen(id, navigator), m_session(session)
-{
-}
+{}
 
 void KindListPage::load()
 {

@@ -4,10 +4,8 @@
 
 namespace liedolo {
 
-ListPage::ListPage(ScreenId id, Navigator &navigator, Session &session)
-    : ListScreen(id, navigator), m_session(session)
-{
-}
+ListPage::ListPage(ScreenId id, Navigator &navigator, Session &session) : ListScreen(id, navigator), m_session(session)
+{}
 
 void ListPage::chooseTitle(const SongEntry &entry)
 {

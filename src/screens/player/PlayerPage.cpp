@@ -113,8 +113,8 @@ void PlayerPage::load()
         loadPicture(m_imgPrent, AssetKind::Picture, *picture);
     if (m_imgNoten) {
         if (auto sheet = entry->file(AssetKind::SheetMusic))
-            m_imgNoten->setImage(
-                atAreaWidth(loadPicture(AssetKind::SheetMusic, *sheet), layout().element(QStringLiteral("imgNoten")).rect));
+            m_imgNoten->setImage(atAreaWidth(loadPicture(AssetKind::SheetMusic, *sheet),
+                                             layout().element(QStringLiteral("imgNoten")).rect));
     }
     applyAvailability();
     if (m_page.player.playsOnOpen)

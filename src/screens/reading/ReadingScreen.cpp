@@ -88,8 +88,8 @@ void ReadingScreen::addElement(const ElementLayout &element)
     } else if (hasPrefix(name, {"lbl", "Label"})) {
         const auto underlined = layout().texts.find(QStringLiteral("underlined"));
         if (underlined != layout().texts.end() && underlined->second == name)
-            place(new UnderlinedLabel(name, element.caption, parseColour(element.colour)), element.rect,
-                  element.points, element.bold);
+            place(new UnderlinedLabel(name, element.caption, parseColour(element.colour)), element.rect, element.points,
+                  element.bold);
         else
             addLabel(element);
     }
@@ -106,7 +106,8 @@ void ReadingScreen::addTextBox(const ElementLayout &element)
     }
     // The help's box can be typed in and has no scroll bar: its text fits.
     // What the child types lives only in this copy of the screen.
-    const bool editable = layout().numbers.count(QStringLiteral("editable")) && layout().number(QStringLiteral("editable"));
+    const bool editable =
+        layout().numbers.count(QStringLiteral("editable")) && layout().number(QStringLiteral("editable"));
     box->setReadOnly(!editable);
     if (editable)
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -125,8 +126,9 @@ void ReadingScreen::leave()
         nav().returnTo(this, infoReturnTarget(state.txtInfo).value_or(ScreenId::frmStart));
         return;
     case ScreenId::frmHelp:
-        nav().returnTo(this, state.txtHelp == screenLayout(QStringLiteral("search")).text(QStringLiteral("helpCode")) ? ScreenId::frmLijst1
-                                                                                         : ScreenId::frmStart);
+        nav().returnTo(this, state.txtHelp == screenLayout(QStringLiteral("search")).text(QStringLiteral("helpCode"))
+                                 ? ScreenId::frmLijst1
+                                 : ScreenId::frmStart);
         return;
     default: // the agreement: accepting leads back to the start screen
         nav().move(this, nav().shared(ScreenId::frmStart), Fate::Close);

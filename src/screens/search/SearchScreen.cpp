@@ -167,7 +167,8 @@ void SearchScreen::colourMarks()
 
 bool SearchScreen::isVolume2(const PageCode &code) const
 {
-    for (int n = layout().number(QStringLiteral("volume2FirstCode")); n <= layout().number(QStringLiteral("volume2LastCode")); ++n)
+    for (int n = layout().number(QStringLiteral("volume2FirstCode"));
+         n <= layout().number(QStringLiteral("volume2LastCode")); ++n)
         if (code == QString::number(n))
             return true;
     return false;

@@ -6,8 +6,7 @@ namespace liedolo {
 
 TunesPage::TunesPage(ScreenId id, Navigator &navigator, Session &session)
     : ListScreen(id, navigator), m_session(session)
-{
-}
+{}
 
 void TunesPage::chooseTitle(const SongEntry &entry)
 {
