@@ -405,19 +405,25 @@ def with_intro(abc):
     return [intro] + lines
 
 
+def arrangement_head(abc, stem, palettes, chordvol, bassvol, beat):
+    """The header of an arrangement: the tune's fields and its instruments,
+    one palette per song, kept from build to build (picked by its name)."""
+    palette = palettes[int(hashlib.sha1(stem.encode()).hexdigest(), 16) % len(palettes)]
+    return tune_header(abc) + ["K:%s" % header(abc, "K"),
+                               f"%%MIDI program {palette['melody']}",
+                               f"%%MIDI chordprog {palette['chords']}",
+                               f"%%MIDI bassprog {palette['bass']}",
+                               f"%%MIDI chordvol {chordvol}",
+                               f"%%MIDI bassvol {bassvol}",
+                               f"%%MIDI beat {beat}"]
+
+
 def extra_tune_abc(abc, stem):
     """Another arrangement: other instruments, a lively broken-chord pattern,
     drums, and the last phrase played first as an introduction."""
     nd = meter(abc)
-    palette = EXTRA_PALETTES[int(hashlib.sha1(stem.encode()).hexdigest(), 16) % len(EXTRA_PALETTES)]
-    out = tune_header(abc) + ["K:%s" % header(abc, "K")]
-    out += [f"%%MIDI program {palette['melody']}",
-            f"%%MIDI chordprog {palette['chords']}",
-            f"%%MIDI bassprog {palette['bass']}",
-            "%%MIDI chordvol 60",
-            "%%MIDI bassvol 80",
-            "%%MIDI beat 110 95 80 1",
-            f"%%MIDI gchord {pattern(LIVELY_GCHORD, nd, 'fchc')}",
+    out = arrangement_head(abc, stem, EXTRA_PALETTES, chordvol=60, bassvol=80, beat="110 95 80 1")
+    out += [f"%%MIDI gchord {pattern(LIVELY_GCHORD, nd, 'fchc')}",
             f"%%MIDI drum {pattern(DRUMS, nd, DRUMS[(2, 4)])}",
             "%%MIDI drumon"]
     out += with_intro(abc)
@@ -466,15 +472,8 @@ def kind_tune_abc(abc, stem):
     if not any(kind == "W" and text.strip() for kind, text, _ in abc["body"]):
         return extra_tune_abc(abc, stem)
     nd = meter(abc)
-    palette = SING_ALONG_PALETTES[int(hashlib.sha1(stem.encode()).hexdigest(), 16) % len(SING_ALONG_PALETTES)]
-    out = tune_header(abc) + ["K:%s" % header(abc, "K")]
-    out += [f"%%MIDI program {palette['melody']}",
-            f"%%MIDI chordprog {palette['chords']}",
-            f"%%MIDI bassprog {palette['bass']}",
-            "%%MIDI chordvol 45",
-            "%%MIDI bassvol 60",
-            "%%MIDI beat 122 112 102 1",
-            f"%%MIDI gchord {pattern(PLAIN_GCHORD, nd, 'fzcz')}"]
+    out = arrangement_head(abc, stem, SING_ALONG_PALETTES, chordvol=45, bassvol=60, beat="122 112 102 1")
+    out += [f"%%MIDI gchord {pattern(PLAIN_GCHORD, nd, 'fzcz')}"]
     passes = sung_passes(abc)
     out += end_bars_inside(with_intro(abc) + body_without_lyrics(abc) * (passes - 1))
     return "\n".join(out) + "\n"

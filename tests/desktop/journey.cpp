@@ -9,6 +9,7 @@
 #include "AudioEngine.h"
 #include "Catalogue.h"
 #include "Liedolo.h"
+#include "Waiting.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <functional>
 
 using namespace liedolo;
+using liedolo::testing::waitFor;
 
 namespace {
 
@@ -34,17 +36,6 @@ void failure(const QString &what)
     ++failures;
 }
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 class Journey {
 public:
@@ -54,7 +45,7 @@ public:
     {
         QObject::connect(&m_nav, &Navigator::programEnded, [this](int status) { m_endStatus = status; });
         m_program.begin();
-        if (!waitFor([this] { return at(ScreenId::frmStart); }))
+        if (!waitFor([this] { return at(ScreenId::frmStart); }, 10000))
             return fail("the start screen never came up");
         typeName("Anouk");
         press("cmdMenu1");
@@ -66,7 +57,7 @@ public:
         press("cmdInfo");  // " INFO &LIEDOLO"
         press("cmdEinde");
         stop();
-        if (!waitFor([this] { return m_endStatus >= 0; }))
+        if (!waitFor([this] { return m_endStatus >= 0; }, 10000))
             return fail("the goodbye screen never ended the run");
         return failures == 0 && m_endStatus == 0 ? 0 : 1;
     }

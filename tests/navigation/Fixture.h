@@ -4,6 +4,7 @@
 #include "ErrorReport.h"
 #include "Liedolo.h"
 #include "RecordingAudio.h"
+#include "Waiting.h"
 #include "StartScreen.h"
 
 #include <QAbstractButton>
@@ -58,17 +59,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 // Answers the next modal message box with the given button and keeps its text.
 class MessageBoxAnswerer : public QObject {
