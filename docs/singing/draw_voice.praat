@@ -1,6 +1,6 @@
-# A stretch of a sound file as a spectrogram to 5 kHz with its pitch in red:
-#   praat --run spectrogram.praat voice.wav out.png "title" start_s end_s
-form Spectrogram
+# A stretch of a sound file drawn as its frequencies over time, to 5 kHz, with its pitch in red:
+#   praat --run draw_voice.praat voice.wav out.png "title" start_s end_s
+form Voice picture
   sentence wav
   sentence png
   sentence title
