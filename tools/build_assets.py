@@ -31,7 +31,6 @@ import os
 import pathlib
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -42,6 +41,7 @@ from fractions import Fraction
 import abcsubset
 import catalogue as catalogue_file
 import layout as layout_file
+import midifile
 import songsource
 
 TOOLS_DIR = pathlib.Path(__file__).resolve().parent
@@ -195,69 +195,29 @@ def last_chord_before(lines, upto_line, upto_bar):
 # --------------------------------------------------------------------- MIDI
 
 
-def read_varint(data, pos):
-    """A MIDI variable-length number at pos: (value, position after it)."""
-    value = 0
-    while True:
-        byte = data[pos]
-        pos += 1
-        value = (value << 7) | (byte & 0x7F)
-        if not byte & 0x80:
-            return value, pos
-
-
 def read_midi(path):
     """Note times of a standard MIDI file: first note on, last note off and
     end of the file in seconds; the programs per channel, the channels that
     play notes, the number of notes."""
-    data = pathlib.Path(path).read_bytes()
-    if data[:4] != b"MThd":
-        raise GeneratorError("%s is not a MIDI file" % path)
-    _, ntracks, division = struct.unpack(">HHH", data[8:14])
+    try:
+        division, track_ends, raw = midifile.read_events(pathlib.Path(path).read_bytes())
+    except (midifile.MidiError, IndexError) as e:
+        raise GeneratorError("%s: %s" % (path, e))
     if division & 0x8000:
         raise GeneratorError("%s: SMPTE time division is not supported" % path)
-    pos = 8 + struct.unpack(">I", data[4:8])[0]
-    events = []  # (tick, order, kind, value)
-    track_ends = []
-    for _ in range(ntracks):
-        if data[pos:pos + 4] != b"MTrk":
-            raise GeneratorError("%s: broken track chunk" % path)
-        length = struct.unpack(">I", data[pos + 4:pos + 8])[0]
-        p, end = pos + 8, pos + 8 + length
-        tick, status = 0, 0
-        while p < end:
-            delta, p = read_varint(data, p)
-            tick += delta
-            b = data[p]
-            if b & 0x80:
-                status = b
-                p += 1
-            if status == 0xFF:
-                mtype = data[p]
-                p += 1
-                mlen, p = read_varint(data, p)
-                if mtype == 0x51:
-                    events.append((tick, 0, "tempo", int.from_bytes(data[p:p + 3], "big")))
-                p += mlen
-            elif status in (0xF0, 0xF7):
-                slen, p = read_varint(data, p)
-                p += slen
-            else:
-                kind, channel = status & 0xF0, status & 0x0F
-                if kind in (0xC0, 0xD0):
-                    if kind == 0xC0:
-                        events.append((tick, 1, "program", (channel, data[p])))
-                    p += 1
-                else:
-                    d1, d2 = data[p], data[p + 1]
-                    p += 2
-                    if kind == 0x90 and d2 > 0:
-                        events.append((tick, 2, "on", (channel, d1)))
-                    elif kind == 0x80 or (kind == 0x90 and d2 == 0):
-                        events.append((tick, 2, "off", (channel, d1)))
-        track_ends.append(tick)
-        pos = end
-    events.sort(key=lambda e: (e[0], e[1]))
+    events = []  # (tick, kind, value)
+    for tick, _, _, status, payload in raw:
+        kind, channel = status & 0xF0, status & 0x0F
+        if status == 0xFF and payload[0] == 0x51:
+            events.append((tick, "tempo", int.from_bytes(payload[1][:3], "big")))
+        elif status >= 0xF0:
+            continue
+        elif kind == 0xC0:
+            events.append((tick, "program", (channel, payload[0])))
+        elif kind == 0x90 and payload[1] > 0:
+            events.append((tick, "on", (channel, payload[0])))
+        elif kind == 0x80 or kind == 0x90:
+            events.append((tick, "off", (channel, payload[0])))
 
     tempo, last_tick, seconds = 500000, 0, 0.0
 
@@ -268,7 +228,7 @@ def read_midi(path):
     programs = {}
     channels = set()
     notes = 0
-    for tick, _, kind, value in events:
+    for tick, kind, value in events:
         if kind == "tempo":
             seconds, last_tick, tempo = to_seconds(tick), tick, value
         elif kind == "program":

@@ -19,6 +19,8 @@ import pathlib
 import struct
 import sys
 
+import midifile
+
 DRUM_CHANNEL = 9
 DRUM_BANK = 128
 MIDI_SUFFIXES = {".mid", ".midi", ".kar", ".rmi"}
@@ -43,59 +45,6 @@ class TrimError(Exception):
 # ------------------------------------------------------------------ MIDI files
 
 
-def read_varint(data, pos):
-    value = 0
-    while True:
-        if pos >= len(data):
-            raise TrimError("truncated number")
-        byte = data[pos]
-        pos += 1
-        value = (value << 7) | (byte & 0x7F)
-        if not byte & 0x80:
-            return value, pos
-
-
-def midi_events(data):
-    """Channel messages of every track, merged in time order (the earlier
-    track first at the same tick): (tick, status, data1, data2)."""
-    if data[:4] == b"RIFF" and data[8:12] == b"RMID":
-        at = data.find(b"MThd")
-        data = data[at:] if at >= 0 else b""
-    if data[:4] != b"MThd":
-        raise TrimError("not a MIDI file")
-    ntracks = struct.unpack(">H", data[10:12])[0]
-    pos = 8 + struct.unpack(">I", data[4:8])[0]
-    events = []
-    for track in range(ntracks):
-        if data[pos:pos + 4] != b"MTrk":
-            raise TrimError("broken track chunk")
-        end = pos + 8 + struct.unpack(">I", data[pos + 4:pos + 8])[0]
-        p, tick, status, seq = pos + 8, 0, 0, 0
-        while p < end:
-            delta, p = read_varint(data, p)
-            tick += delta
-            if data[p] & 0x80:
-                status = data[p]
-                p += 1
-            if status == 0xFF:
-                p += 1
-                length, p = read_varint(data, p)
-                p += length
-            elif status in (0xF0, 0xF7):
-                length, p = read_varint(data, p)
-                p += length
-            else:
-                size = 1 if status & 0xF0 in (0xC0, 0xD0) else 2
-                d1 = data[p]
-                d2 = data[p + 1] if size == 2 else 0
-                p += size
-                events.append((tick, track, seq, status, d1, d2))
-                seq += 1
-        pos = end
-    events.sort()
-    return [(e[0], e[3], e[4], e[5]) for e in events]
-
-
 def selections(data):
     """(bank, program, is_drum, key, velocity) of every note played, with the
     preset its channel holds then. Every pass starts from a reset: bank 0
@@ -103,7 +52,10 @@ def selections(data):
     bank = [0] * 16
     current = [(DRUM_BANK if c == DRUM_CHANNEL else 0, 0) for c in range(16)]
     used = set()
-    for _, status, d1, d2 in midi_events(data):
+    for _, _, _, status, payload in midifile.read_events(data)[2]:
+        if status >= 0xF0:
+            continue
+        d1, d2 = payload
         kind, channel = status & 0xF0, status & 0x0F
         drum = channel == DRUM_CHANNEL
         if kind == 0xB0 and d1 == 0:
@@ -363,7 +315,7 @@ def main():
         for path in files:
             try:
                 used = selections(path.read_bytes())
-            except (TrimError, IndexError, struct.error) as e:
+            except (TrimError, midifile.MidiError, IndexError, struct.error) as e:
                 raise TrimError("%s: %s" % (path, e))
             for bank, program, drum, key, velocity in used:
                 found = resolve(presets, bank, program, drum)
