@@ -288,16 +288,10 @@ void Loader::prepareMidi(const Request &r, const QByteArray &data)
         return fail(r, reason);
     if (!ensureSynth(*r.track))
         return fail(r, QStringLiteral("no soundfont loaded"));
-    auto sound = std::make_unique<PreparedSound>(std::move(song));
     MixerCommand c;
     c.kind = MixerCommand::StartMidi;
-    c.track = r.track.get();
-    c.generation = r.generation;
-    c.sound = sound.get();
     c.synth = r.track->synth;
-    m_sounds.push_back(std::move(sound));
-    send(c);
-    r.track->lastWarning.clear();
+    start(r, c, std::make_unique<PreparedSound>(std::move(song)));
 }
 
 void Loader::prepareMp3(const Request &r)
@@ -308,13 +302,17 @@ void Loader::prepareMp3(const Request &r)
         return fail(r, reason);
     auto feed = std::make_unique<Mp3Feed>(std::move(stream), mp3RingFrames);
     feed->fill(mp3StartFrames);
-    auto sound = std::make_unique<PreparedSound>(std::move(feed));
     MixerCommand c;
     c.kind = MixerCommand::StartMp3;
+    start(r, c, std::make_unique<PreparedSound>(std::move(feed)));
+}
+
+void Loader::start(const Request &r, MixerCommand c, std::unique_ptr<PreparedSound> sound)
+{
     c.track = r.track.get();
     c.generation = r.generation;
     c.sound = sound.get();
-    m_sounds.push_back(std::move(sound));
+    m_sounds.push_back(std::move(sound)); // kept until the mixer lets go of it
     send(c);
     r.track->lastWarning.clear();
 }

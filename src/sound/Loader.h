@@ -64,6 +64,8 @@ private:
     void preparePlay(const Request &r);
     void prepareMidi(const Request &r, const QByteArray &data);
     void prepareMp3(const Request &r);
+    // Hands a prepared sound to the mixer, which starts it on the request's track.
+    void start(const Request &r, MixerCommand c, std::unique_ptr<PreparedSound> sound);
     void fail(const Request &r, const QString &reason);
 
     bool ensureSynth(Track &track);
