@@ -97,8 +97,7 @@ void ReadingScreen::addElement(const ElementLayout &element)
 
 void ReadingScreen::addTextBox(const ElementLayout &element)
 {
-    auto *box = place(new ReadingBox(element.name, parseColour(element.background)), element.rect, element.points,
-                      element.bold);
+    ReadingBox *box = addReadingBox(element.name);
     if (!element.colour.isEmpty()) {
         QPalette palette = box->palette();
         palette.setColor(QPalette::Text, parseColour(element.colour));
