@@ -18,7 +18,6 @@ QString withoutAccessMark(const QString &caption)
     return plain;
 }
 
-namespace {
 void setTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();
@@ -27,7 +26,6 @@ void setTextColour(QWidget *widget, const QColor &colour)
     palette.setColor(QPalette::ButtonText, colour);
     widget->setPalette(palette);
 }
-} // namespace
 
 TextLabel::TextLabel(const QString &name, const QString &caption, const QColor &colour, QWidget *parent)
     : Refitting<QLabel>(caption, parent)

@@ -12,6 +12,8 @@ namespace liedolo {
 
 // Caption without the access-key mark, as screen readers should say it.
 QString withoutAccessMark(const QString &caption);
+// Gives a widget's text (label, field or button caption) the colour.
+void setTextColour(QWidget *widget, const QColor &colour);
 
 // Fits its caption again whenever its size or font changes.
 template <class Base>

@@ -14,13 +14,6 @@ namespace {
 const char *const markBoxes[] = {"txtZoek2", "txtZoek3", "txtZoek4", "txtZoek5"};
 const char *const resultLabels[] = {"lblZoek5", "lblZoek6", "lblZoek7", "lblZoek8", "lblZoek9", "lblZoek10"};
 
-void setTextColour(QWidget *box, const QColor &colour)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, colour);
-    box->setPalette(palette);
-}
-
 TextBox *readOnlyCentred(TextBox *box)
 {
     box->setReadOnly(true);
