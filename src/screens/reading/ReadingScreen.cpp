@@ -98,7 +98,7 @@ void ReadingScreen::addElement(const ElementLayout &element)
 void ReadingScreen::addTextBox(const ElementLayout &element)
 {
     ReadingBox *box = addReadingBox(element.name);
-    if (!element.colour.isEmpty()) {
+    if (!element.colour.isEmpty()) { // the text alone: the scroll bar keeps the toolkit's colours
         QPalette palette = box->palette();
         palette.setColor(QPalette::Text, parseColour(element.colour));
         box->setPalette(palette);
