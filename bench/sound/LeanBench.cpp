@@ -16,6 +16,7 @@
 #include "AssetPath.h"
 #include "AudioOutput.h"
 #include "Liedolo.h"
+#include "LiveOutput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -329,7 +330,7 @@ double medianOfChildren(const char *self, const QString &mode, int column, int r
 double openStreamReference(MonitorRecorder &recorder)
 {
     QString error;
-    auto output = AudioOutput::openSoundServer(rate, 50, &error);
+    auto output = AudioOutput::openSoundServer(rate, LiveOutput::serverBufferMs, &error);
     if (!output) {
         std::fprintf(stderr, "no sound server: %s\n", qPrintable(error));
         return -1;
@@ -416,8 +417,8 @@ int main(int argc, char **argv)
                 player / bare);
 
     const double firstSound = medianOfChildren(argv[0], QStringLiteral("start"), 1, 5);
-    std::printf("start screen painted -> first background sample:  %7.1f ms   target <= 50 (buffer) + 20\n",
-                firstSound);
+    std::printf("start screen painted -> first background sample:  %7.1f ms   target <= %d (buffer) + 20\n",
+                firstSound, LiveOutput::serverBufferMs);
 
     {
         MonitorRecorder recorder;

@@ -18,7 +18,7 @@ namespace liedolo {
 namespace {
 
 // On a busy machine a thread at normal priority can be kept off the processor
-// for longer than the sound server's 50 ms of buffer, and the sound drops
+// for longer than the sound server's buffer, and the sound drops
 // out. Real-time scheduling is asked for where the system grants it; the
 // thread only ever mixes a block and then blocks on the output. Where it is
 // refused, the thread runs on at normal priority.

@@ -5,12 +5,17 @@
 
 HARNESS_PIDS=""
 
+# Newest first: the clients end before the sound server they talk to.
 harness_cleanup() {
-    for pid in $HARNESS_PIDS; do kill "$pid" 2>/dev/null; done
+    reversed=""
+    for pid in $HARNESS_PIDS; do reversed="$pid $reversed"; done
+    for pid in $reversed; do kill "$pid" 2>/dev/null; done
     wait 2>/dev/null
 }
 
-# A sound server of our own with one null sink "t" at 48 kHz; exports
+# A sound server of our own with one null sink "t" at 48 kHz that never
+# rewinds (a rewind rewrites sound the sink's monitor has already handed to a
+# recorder, which then misses the new sound's first milliseconds); exports
 # PULSE_SERVER, XDG_RUNTIME_DIR and HOME for every program started after it.
 start_sound_server() {
     mkdir -p "$WORK/run" "$WORK/home"
@@ -18,22 +23,29 @@ start_sound_server() {
     export XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK/home"
     socket="$WORK/pulse.sock"
     pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
-        --load="module-null-sink sink_name=t rate=48000" \
+        --load="module-null-sink sink_name=t rate=48000 norewinds=1" \
         --load="module-native-protocol-unix socket=$socket auth-anonymous=1" >"$WORK/pa.log" 2>&1 &
     HARNESS_PIDS="$HARNESS_PIDS $!"
-    for _ in $(seq 50); do [ -S "$socket" ] && break; sleep 0.1; done
-    [ -S "$socket" ] || { echo "FAIL: the sound server did not start"; cat "$WORK/pa.log"; return 1; }
     export PULSE_SERVER="unix:$socket"
+    # The socket appears before the server answers on it; on a busy machine
+    # the first client would be refused.
+    for _ in $(seq 100); do [ -S "$socket" ] && pactl info >/dev/null 2>&1 && return 0; sleep 0.1; done
+    echo "FAIL: the sound server did not start"; cat "$WORK/pa.log"; return 1
 }
 
 # Records the sink's monitor into $1 (raw s16le, 48 kHz, stereo) until
-# stop_recording. Attached before the program starts: an idle null sink
-# stalls a new stream for a second or more.
+# stop_recording. An idle null sink's monitor may hand a new recorder nothing
+# until some stream plays, so a stream of digital silence keeps the sink
+# running (it adds nothing to the mix), and the recorder is waited for.
 start_recording() {
+    pacat --playback --device=t --raw --format=s16le --rate=48000 --channels=2 </dev/zero &
+    HARNESS_PIDS="$HARNESS_PIDS $!"
     parec -d t.monitor --format=s16le --rate=48000 --channels=2 >"$1" &
     RECORDER_PID=$!
     HARNESS_PIDS="$HARNESS_PIDS $RECORDER_PID"
-    sleep 1
+    for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.1; done
+    [ -s "$1" ] || { echo "FAIL: the recorder at the sink's monitor got nothing"; return 1; }
+    sleep 0.2
 }
 
 stop_recording() {

@@ -1,6 +1,6 @@
-// A live engine for sound_server_restart.sh: the command "play <file>" on
-// standard input plays the file on the song player (after a stop), "quit"
-// ends. The sound subsystem's warnings go to standard error as usual.
+// A live engine for the sound-server tests: the command "play <file>" on
+// standard input plays the file on the song player (after a stop), "stop"
+// stops it, "quit" ends. The sound subsystem's warnings go to standard error as usual.
 #include "AudioEngine.h"
 
 #include <QCoreApplication>
@@ -20,6 +20,8 @@ int main(int argc, char **argv)
             songs->stop();
             songs->setFileName(QString::fromStdString(line.substr(5)));
             songs->play();
+        } else if (line == "stop") {
+            songs->stop();
         } else if (line == "quit") {
             break;
         }
