@@ -49,8 +49,9 @@ cd "$APP_DIR" || exit 1
 "$MATCHES" "$TUNE" "$WORK/rec.raw" "$tune_from" $SECONDS_COMPARED || failed=1
 "$MATCHES" "$SUNG" "$WORK/rec.raw" "$sung_from" $SECONDS_COMPARED || failed=1
 
-# The same recording with 10 ms of silence 3 s into the tune: a dropout the
-# check has to see, or its passing above means nothing.
+# The same recording with 10 ms of silence 4.5 s after the tune was asked
+# for, in the middle of its sound: a dropout the check has to see, or its
+# passing above means nothing.
 cp "$WORK/rec.raw" "$WORK/cut.raw"
 dd if=/dev/zero of="$WORK/cut.raw" bs=1920 count=1 conv=notrunc status=none \
     seek=$(( (tune_from + 3) * 100 + 150 ))
