@@ -7,9 +7,8 @@
 set -u
 APP_DIR=$1
 HERE=$(dirname "$0")
-WORK=$(mktemp -d)
 . "$HERE/../integration/harness.sh"
-trap 'harness_cleanup; rm -rf "$WORK"' EXIT
+harness_begin
 start_sound_server || exit 1
 start_virtual_display || exit 1
 failures=0

@@ -10,9 +10,8 @@ set -u
 BUILD=$1
 CHECKER=$2
 HERE=$(dirname "$0")
-WORK=$(mktemp -d)
 . "$HERE/../integration/harness.sh"
-trap 'harness_cleanup; rm -rf "$WORK"' EXIT
+harness_begin
 PREFIX="$WORK/prefix"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

@@ -10,9 +10,8 @@ set -u
 APP_DIR=$(readlink -f "$1")
 JOURNEY=$(readlink -f "$2")
 HERE=$(readlink -f "$(dirname "$0")")
-WORK=$(mktemp -d)
 . "$HERE/../integration/harness.sh"
-trap 'harness_cleanup; rm -rf "$WORK"' EXIT
+harness_begin
 start_sound_server || exit 1
 start_virtual_display || exit 1
 failures=0

@@ -1,9 +1,15 @@
 # Helpers for tests that run the real program: a private sound server with a
 # null sink whose monitor can be recorded, and a virtual X display. Sourced by
-# the test scripts; each sets WORK to a fresh folder and calls
-# harness_cleanup from its EXIT trap.
+# the test scripts, which call harness_begin first.
 
 HARNESS_PIDS=""
+
+# A fresh folder WORK for the test; when the script exits, everything the
+# harness started is stopped and the folder removed.
+harness_begin() {
+    WORK=$(mktemp -d)
+    trap 'harness_cleanup; rm -rf "$WORK"' EXIT
+}
 
 # Newest first: the clients end before the sound server they talk to.
 harness_cleanup() {
@@ -16,7 +22,9 @@ harness_cleanup() {
 # A sound server of our own with one null sink "t" at 48 kHz that never
 # rewinds (a rewind rewrites sound the sink's monitor has already handed to a
 # recorder, which then misses the new sound's first milliseconds); exports
-# PULSE_SERVER, XDG_RUNTIME_DIR and HOME for every program started after it.
+# PULSE_SERVER, XDG_RUNTIME_DIR and HOME for every program started after it,
+# and SOUND_SERVER_PID. Called again after kill_sound_server, it starts a new
+# server on the same socket.
 start_sound_server() {
     mkdir -p "$WORK/run" "$WORK/home"
     chmod 700 "$WORK/run"
@@ -24,13 +32,32 @@ start_sound_server() {
     socket="$WORK/pulse.sock"
     pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
         --load="module-null-sink sink_name=t rate=48000 norewinds=1" \
-        --load="module-native-protocol-unix socket=$socket auth-anonymous=1" >"$WORK/pa.log" 2>&1 &
-    HARNESS_PIDS="$HARNESS_PIDS $!"
+        --load="module-native-protocol-unix socket=$socket auth-anonymous=1" >>"$WORK/pa.log" 2>&1 &
+    SOUND_SERVER_PID=$!
+    HARNESS_PIDS="$HARNESS_PIDS $SOUND_SERVER_PID"
     export PULSE_SERVER="unix:$socket"
     # The socket appears before the server answers on it; on a busy machine
     # the first client would be refused.
     for _ in $(seq 100); do [ -S "$socket" ] && pactl info >/dev/null 2>&1 && return 0; sleep 0.1; done
     echo "FAIL: the sound server did not start"; cat "$WORK/pa.log"; return 1
+}
+
+# The sound server dies at once, as in a crash.
+kill_sound_server() {
+    kill -KILL "$SOUND_SERVER_PID"
+    wait "$SOUND_SERVER_PID" 2>/dev/null
+    rm -f "$WORK/pulse.sock"
+}
+
+# Starts the sound test player $1 (tests/integration/sound_server_player) in
+# the asset folder $2, its errors into $WORK/player.log; commands for it go to
+# file descriptor 3.
+start_sound_player() {
+    mkfifo "$WORK/commands"
+    (cd "$2" && exec "$1") <"$WORK/commands" >"$WORK/player.out" 2>"$WORK/player.log" &
+    PLAYER_PID=$!
+    HARNESS_PIDS="$HARNESS_PIDS $PLAYER_PID"
+    exec 3<>"$WORK/commands" # read-write: opening never waits for the player
 }
 
 # Records the sink's monitor into $1 (raw s16le, 48 kHz, stereo) until

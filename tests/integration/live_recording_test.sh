@@ -10,9 +10,8 @@ PLAYER=$1
 MATCHES=$2
 APP_DIR=$3
 SECONDS_COMPARED=12
-WORK=$(mktemp -d)
 . "$(dirname "$0")/harness.sh"
-trap 'harness_cleanup; rm -rf "$WORK"' EXIT
+harness_begin
 
 TUNE="$APP_DIR/Geluid/jacob.mid"
 SUNG="$APP_DIR/Geluid3/jacob.mp3"
@@ -22,10 +21,7 @@ done
 
 start_sound_server || exit 1
 start_recording "$WORK/rec.raw" || exit 1
-mkfifo "$WORK/commands"
-(cd "$APP_DIR" && exec "$PLAYER") <"$WORK/commands" >"$WORK/player.out" 2>"$WORK/player.log" &
-HARNESS_PIDS="$HARNESS_PIDS $!"
-exec 3<>"$WORK/commands" # read-write: opening never waits for the player
+start_sound_player "$PLAYER" "$APP_DIR"
 
 # Plays $1 for the compared stretch and a margin; prints where in the
 # recording (seconds) the play was asked for.

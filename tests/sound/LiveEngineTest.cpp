@@ -26,14 +26,28 @@ bool waitForState(const Player &player, int state, std::chrono::seconds deadline
     return true;
 }
 
+// Every live engine here finds no sound server and plays against the clock.
+class LiveEngine : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("PULSE_SERVER", "unix:/nonexistent/liedolo-test/native", 1); }
+
+    // A short MIDI file (see shortMidi) in a folder of the test's own.
+    QString midiFile(const char *name, double noteSeconds, double passSeconds)
+    {
+        const QString file = m_dir.filePath(QString::fromLatin1(name));
+        writeFile(file, shortMidi(noteSeconds, passSeconds));
+        return file;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
 } // namespace
 
-TEST(LiveEngineWithoutSoundServer, WarnsOnceAndStillEndsAfterTenPasses)
+TEST_F(LiveEngine, WithoutASoundServerWarnsOnceAndStillEndsAfterTenPasses)
 {
-    ::setenv("PULSE_SERVER", "unix:/nonexistent/liedolo-test/native", 1);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("kort.mid"));
-    writeFile(file, shortMidi(0.05, 0.1));
+    const QString file = midiFile("kort.mid", 0.05, 0.1);
 
     WarningCatcher warnings;
     auto engine = AudioEngine::createLive(testSoundfont());
@@ -55,12 +69,9 @@ TEST(LiveEngineWithoutSoundServer, WarnsOnceAndStillEndsAfterTenPasses)
     EXPECT_TRUE(warnings.messages()[0].contains(QLatin1String("no sound output")));
 }
 
-TEST(LiveEngine, DestroyingPlayersAndEngineWhileSoundingIsClean)
+TEST_F(LiveEngine, DestroyingPlayersAndEngineWhileSoundingIsClean)
 {
-    ::setenv("PULSE_SERVER", "unix:/nonexistent/liedolo-test/native", 1);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("lang.mid"));
-    writeFile(file, shortMidi(2.0, 3.0));
+    const QString file = midiFile("lang.mid", 2.0, 3.0);
 
     auto engine = AudioEngine::createLive(testSoundfont());
     auto background = engine->createPlayer();
@@ -82,12 +93,9 @@ TEST(LiveEngine, DestroyingPlayersAndEngineWhileSoundingIsClean)
 // With both players stopped the audio thread mixes nothing (the stream is
 // corked, the silent output not paced); a play wakes it at once, and the
 // play count still holds.
-TEST(LiveEngine, MixesNothingWhileNothingPlaysAndWakesOnPlay)
+TEST_F(LiveEngine, MixesNothingWhileNothingPlaysAndWakesOnPlay)
 {
-    ::setenv("PULSE_SERVER", "unix:/nonexistent/liedolo-test/native", 1);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("kort.mid"));
-    writeFile(file, shortMidi(0.05, 0.1));
+    const QString file = midiFile("kort.mid", 0.05, 0.1);
 
     WarningCatcher warnings;
     auto engine = AudioEngine::createLive(testSoundfont());
