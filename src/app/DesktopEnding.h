@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AudioEngine.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <chrono>
@@ -8,13 +10,13 @@ class QSocketNotifier;
 
 namespace liedolo {
 
-class AudioEngine;
 class Navigator;
 
 // How long the sound takes to fade out when the run ends, and how long to
-// wait after it so that the faded block has left the sound server's buffer.
+// wait after it so that the faded block has left the sound server's buffer:
+// it is heard about a buffer's length after it was mixed.
 inline constexpr std::chrono::milliseconds endingFade{120};
-inline constexpr std::chrono::milliseconds endingFadeMargin{80};
+inline constexpr std::chrono::milliseconds endingFadeMargin{AudioEngine::outputBufferMs + 30};
 
 // Fades the engine's output to silence and waits until it has been heard;
 // called once the event loop has ended, before the engine goes.

@@ -24,12 +24,7 @@ class Mixer;
 class LiveOutput {
 public:
     static constexpr int blockFrames = 480; // 10 ms, a tenth of the server's buffer
-    // The sound server asks for more in steps of a quarter of this and keeps
-    // a quarter in the sink; now and then its requests reach us 20-35 ms
-    // late, even on an idle machine. With 50 ms that late request was a
-    // dropout every half minute or so; 100 ms rides it out. A sound started
-    // from rest is not held back by it: a stopped stream starts empty.
-    static constexpr int serverBufferMs = 100;
+    static constexpr int serverBufferMs = AudioEngine::outputBufferMs;
     static constexpr auto serverRetryInterval = std::chrono::seconds(1);
 
     explicit LiveOutput(Mixer &mixer); // starts the threads
