@@ -55,11 +55,22 @@ void LiveOutput::run()
     std::unique_ptr<AudioOutput> output = openOutput();
     std::vector<float> block(2 * blockFrames);
     QString error;
+    int tailBlocks = 0; // silence still to send before pausing
     while (!m_quitting.load()) {
         takeReturnedServer(&output);
         if (m_mixer.quiet()) {
-            idle(*output);
-            continue;
+            // Pausing drops what the server holds: after a stop that is the
+            // point, but the end of a song that ran out by itself is still
+            // in there, so it goes out first, followed by silence.
+            if (m_mixer.takeRanOut())
+                tailBlocks = serverBufferMs * AudioEngine::sampleRate / 1000 / blockFrames;
+            if (tailBlocks == 0) {
+                idle(*output);
+                continue;
+            }
+            --tailBlocks;
+        } else {
+            tailBlocks = 0;
         }
         const auto start = std::chrono::steady_clock::now();
         m_mixer.render(block.data(), blockFrames);

@@ -92,6 +92,7 @@ void Mixer::apply(const MixerCommand &c)
         track.voice.startMp3(c.sound);
     track.voice.soundingGeneration = c.generation;
     track.setStateIf(c.generation, Playing);
+    m_ranOut = false;
 }
 
 void Mixer::detach(Track *track)
@@ -126,10 +127,13 @@ bool Mixer::renderTrack(Track &track, float *buf, int frames)
     // A stop or a gone player silences the track before its next sample.
     if (track.removed.load() || track.lastStop.load() > voice.soundingGeneration) {
         voice.silence();
+        m_ranOut = false;
         return false;
     }
     if (voice.render(buf, frames))
         track.setStateIf(voice.soundingGeneration, Stopped);
+    if (!voice.sounding())
+        m_ranOut = true;
     return true;
 }
 

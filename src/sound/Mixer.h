@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <fluidsynth.h>
+#include <utility>
 #include <vector>
 
 namespace liedolo {
@@ -52,6 +53,10 @@ public:
     uint64_t postCount() const { return m_posted.load(std::memory_order_acquire); }
     void waitForPost(uint64_t seenCount) const { m_posted.wait(seenCount, std::memory_order_acquire); }
     void wakeUp();
+    // The audio thread's side: whether a sound ran out by itself (not
+    // stopped) since the last call and nothing has started or stopped since.
+    // What the output has sent of it is then still to be heard.
+    bool takeRanOut() { return std::exchange(m_ranOut, false); }
 
     void setObserver(AudioEngine::BlockObserver observer) { m_observer.set(std::move(observer)); }
 
@@ -78,6 +83,7 @@ private:
     std::atomic<int> m_fadeRequest{0};
     float m_fadeGain = 1.0f; // audio thread
     float m_fadeStep = 0.0f; // audio thread; 0 while not fading
+    bool m_ranOut = false;   // audio thread
 };
 
 } // namespace liedolo

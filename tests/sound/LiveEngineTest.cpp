@@ -3,6 +3,7 @@
 #include "SoundTestSupport.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -130,4 +131,41 @@ TEST_F(LiveEngine, MixesNothingWhileNothingPlaysAndWakesOnPlay)
     ASSERT_TRUE(waitForState(*songs, Playing, std::chrono::seconds(10)));
     songs->stop();
     EXPECT_TRUE(mixingStops());
+}
+
+// Pausing the stream drops what the sound server still holds. After a stop
+// that is wanted; after a song that ran out by itself it would be the song's
+// last moments, so a buffer's length of silence follows them first.
+TEST_F(LiveEngine, ASongThatRunsOutIsHeardToTheEndAStopEndsAtOnce)
+{
+    auto engine = AudioEngine::createLive(testSoundfont());
+    std::atomic<long> blocks{0}, lastSounding{-1};
+    engine->setBlockObserver([&](const float *audio, int frames) {
+        const long block = blocks++;
+        if (std::any_of(audio, audio + 2 * frames, [](float sample) { return sample != 0.0f; }))
+            lastSounding = block;
+    });
+    auto songs = engine->createPlayer();
+    ASSERT_TRUE(engine->waitUntilReady());
+    const auto silentBlocksAtTheEnd = [&] {
+        // Settled once no block comes for a good while.
+        for (long before = -1; before != blocks;) {
+            before = blocks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        return blocks - 1 - lastSounding;
+    };
+    const long bufferBlocks = AudioEngine::outputBufferMs / 10;
+
+    songs->setFileName(QStringLiteral(LIEDOLO_SINE_MP3)); // ten passes of 0.5 s
+    songs->play();
+    ASSERT_TRUE(waitForState(*songs, Playing, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitForState(*songs, Stopped, std::chrono::seconds(20)));
+    EXPECT_GE(silentBlocksAtTheEnd(), bufferBlocks);
+
+    songs->play();
+    ASSERT_TRUE(waitForState(*songs, Playing, std::chrono::seconds(10)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    songs->stop();
+    EXPECT_LE(silentBlocksAtTheEnd(), 1);
 }
