@@ -191,6 +191,11 @@ int main(int argc, char **argv)
         std::printf("the offline render of %s is silent\n", argv[1]);
         return 2;
     }
+    if (2 * (*referenceOnset + frames) > long(reference.size())) {
+        std::printf("%s starts %.2f s into its offline render, too late to compare %s s\n", argv[1],
+                    double(*referenceOnset) / rate, argv[4]);
+        return 2;
+    }
     // The recorder's file may lag a little behind the sink, so 'from' can
     // fall at the end of the sound before: the song starts after a quiet.
     const auto liveOnset = onset(live, from, rate / 2);

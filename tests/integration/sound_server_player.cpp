@@ -1,7 +1,9 @@
-// A live engine for the sound-server tests: the command "play <file>" on
-// standard input plays the file on the song player (after a stop), "stop"
-// stops it, "quit" ends. The sound subsystem's warnings go to standard error as usual.
+// A live engine with the program's two players, for the sound-server tests:
+// the command "play <file>" on standard input plays the file on the song
+// player as the program does (stop, set, play), "stop" stops it, "quit"
+// ends. The sound subsystem's warnings go to standard error as usual.
 #include "AudioEngine.h"
+#include "Music.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -12,16 +14,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     auto engine = liedolo::AudioEngine::createLive(liedolo::AudioEngine::programSoundfont());
-    auto background = engine->createPlayer();
-    auto songs = engine->createPlayer();
+    liedolo::Music music(*engine);
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line.rfind("play ", 0) == 0) {
-            songs->stop();
-            songs->setFileName(QString::fromStdString(line.substr(5)));
-            songs->play();
+            music.playSong(QString::fromStdString(line.substr(5)));
         } else if (line == "stop") {
-            songs->stop();
+            music.mediaPlayer2().stop();
         } else if (line == "quit") {
             break;
         }
