@@ -201,7 +201,7 @@ def read_midi(path):
     play notes, the number of notes."""
     try:
         division, track_ends, raw = midifile.read_events(pathlib.Path(path).read_bytes())
-    except (midifile.MidiError, IndexError) as e:
+    except midifile.MidiError as e:
         raise GeneratorError("%s: %s" % (path, e))
     if division & 0x8000:
         raise GeneratorError("%s: SMPTE time division is not supported" % path)

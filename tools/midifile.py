@@ -12,8 +12,6 @@ def read_varint(data, pos):
     """A MIDI variable-length number at pos: (value, position after it)."""
     value = 0
     while True:
-        if pos >= len(data):
-            raise MidiError("truncated number")
         byte = data[pos]
         pos += 1
         value = (value << 7) | (byte & 0x7F)
@@ -26,7 +24,15 @@ def read_events(data):
     file too). Events are (tick, track, order, status, payload), merged in
     time order, the earlier track first at the same tick: a channel message's
     payload is (data1, data2), data2 0 where it has none; a meta event's is
-    (type, bytes); a system-exclusive message's its bytes."""
+    (type, bytes); a system-exclusive message's its bytes. A file that is
+    not MIDI or ends early raises MidiError."""
+    try:
+        return _read_events(data)
+    except (IndexError, struct.error):
+        raise MidiError("truncated file") from None
+
+
+def _read_events(data):
     if data[:4] == b"RIFF" and data[8:12] == b"RMID":
         at = data.find(b"MThd")
         data = data[at:] if at >= 0 else b""

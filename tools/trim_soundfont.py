@@ -315,7 +315,7 @@ def main():
         for path in files:
             try:
                 used = selections(path.read_bytes())
-            except (TrimError, midifile.MidiError, IndexError, struct.error) as e:
+            except midifile.MidiError as e:
                 raise TrimError("%s: %s" % (path, e))
             for bank, program, drum, key, velocity in used:
                 found = resolve(presets, bank, program, drum)
