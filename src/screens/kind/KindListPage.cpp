@@ -8,12 +8,6 @@ KindListPage::KindListPage(ScreenId id, Navigator &navigator, Session &session)
     : ListScreen(id, navigator), m_session(session)
 {}
 
-void KindListPage::load()
-{
-    ListScreen::load();
-    hideMarkers();
-}
-
 void KindListPage::chooseTitle(const SongEntry &entry)
 {
     if (entry.playsInPlace) {

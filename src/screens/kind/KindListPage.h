@@ -11,7 +11,6 @@ class KindListPage : public ListScreen {
     Q_OBJECT
 public:
     KindListPage(ScreenId id, Navigator &navigator, Session &session);
-    void load() override;
 
     // The page's own number of the song last played on the page; empty until then.
     const SongNumber &txtLied() const { return m_txtLied; }
