@@ -4,9 +4,8 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-#if __has_include(<xcb/xcb.h>)
+#ifdef LIEDOLO_HAS_XCB
 #include <xcb/xcb.h>
-#define LIEDOLO_HAS_XCB 1
 #endif
 
 namespace liedolo {
