@@ -87,10 +87,7 @@ void Loader::loadSoundfont()
         reason =
             QStringLiteral("soundfont '%1' not found; MIDI files will not sound").arg(displayPath(m_soundfontPath));
     } else {
-        m_keeperSettings = newSynthSettings();
-        m_keeper = new_fluid_synth(m_keeperSettings);
-        ok =
-            m_keeper && fluid_synth_sfload(m_keeper, QFile::encodeName(m_soundfontPath).constData(), 1) != FLUID_FAILED;
+        ok = newSynthWithSoundfont(QFile::encodeName(m_soundfontPath).constData(), &m_keeperSettings, &m_keeper);
         if (!ok)
             reason = QStringLiteral("soundfont '%1' cannot be loaded; MIDI files will not sound")
                          .arg(displayPath(m_soundfontPath));
@@ -348,17 +345,7 @@ bool Loader::ensureSynth(Track &track)
         track.synth = std::exchange(m_keeper, nullptr);
         return true;
     }
-    fluid_settings_t *settings = newSynthSettings();
-    fluid_synth_t *synth = new_fluid_synth(settings);
-    if (!synth || fluid_synth_sfload(synth, QFile::encodeName(m_soundfontPath).constData(), 1) == FLUID_FAILED) {
-        if (synth)
-            delete_fluid_synth(synth);
-        delete_fluid_settings(settings);
-        return false;
-    }
-    track.settings = settings;
-    track.synth = synth;
-    return true;
+    return newSynthWithSoundfont(QFile::encodeName(m_soundfontPath).constData(), &track.settings, &track.synth);
 }
 
 bool Loader::trackWaitsForSynth(const Track &track) const

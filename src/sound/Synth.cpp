@@ -6,6 +6,8 @@
 
 namespace liedolo {
 
+namespace {
+// Settings for every synthesizer of the engine.
 fluid_settings_t *newSynthSettings()
 {
     fluid_settings_t *settings = new_fluid_settings();
@@ -16,6 +18,21 @@ fluid_settings_t *newSynthSettings()
     // after a costly attempt.
     fluid_settings_setint(settings, "synth.lock-memory", 0);
     return settings;
+}
+} // namespace
+
+bool newSynthWithSoundfont(const char *path, fluid_settings_t **settings, fluid_synth_t **synth)
+{
+    *settings = newSynthSettings();
+    *synth = new_fluid_synth(*settings);
+    if (*synth && fluid_synth_sfload(*synth, path, 1) != FLUID_FAILED)
+        return true;
+    if (*synth)
+        delete_fluid_synth(*synth);
+    delete_fluid_settings(*settings);
+    *settings = nullptr;
+    *synth = nullptr;
+    return false;
 }
 
 void silenceSynthLog()

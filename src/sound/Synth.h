@@ -7,8 +7,9 @@ namespace liedolo {
 // The synthesizer renders in blocks of this many frames and hands them out piecewise.
 constexpr int synthBlockFrames = 64;
 
-// Settings for every synthesizer of the engine.
-fluid_settings_t *newSynthSettings();
+// A synthesizer with the engine's settings and the soundfont at 'path' loaded, into
+// '*settings' and '*synth'. False, with nothing left over, where it fails.
+bool newSynthWithSoundfont(const char *path, fluid_settings_t **settings, fluid_synth_t **synth);
 
 // The synthesizer writes its own errors and warnings to stderr; every failure
 // that matters here is reported once, by us, through soundWarning.
