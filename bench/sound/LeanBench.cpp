@@ -13,6 +13,7 @@
 //   bench/sound/lean_bench.sh <build dir>
 // Run from the program's folder (it plays the asset tree's files).
 #include "AudioEngine.h"
+#include "BenchSupport.h"
 #include "AssetPath.h"
 #include "AudioOutput.h"
 #include "Liedolo.h"
@@ -41,30 +42,12 @@
 #include <vector>
 
 using namespace liedolo;
-using Clock = std::chrono::steady_clock;
+using namespace liedolo::bench;
 
 namespace {
 
 constexpr int rate = AudioEngine::sampleRate;
 constexpr float audible = 1e-3f;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-long residentKb(const std::string &pid = "self")
-{
-    std::ifstream status("/proc/" + pid + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 // User and system time of a process, in seconds.
 double cpuSeconds(const std::string &pid)
@@ -316,14 +299,20 @@ std::vector<double> runChild(const char *self, const QString &mode)
     return values;
 }
 
-double medianOfChildren(const char *self, const QString &mode, int column, int runs)
+// The median of each of the figures a child prints, over 'runs' children.
+std::vector<double> mediansOfChildren(const char *self, const QString &mode, size_t columns, int runs)
 {
-    std::vector<double> v;
-    for (int r = 0; r < runs; ++r)
-        if (const auto values = runChild(self, mode);
-            int(values.size()) > column && !std::isnan(values[size_t(column)]))
-            v.push_back(values[size_t(column)]);
-    return median(v);
+    std::vector<std::vector<double>> seen(columns);
+    for (int r = 0; r < runs; ++r) {
+        const auto values = runChild(self, mode);
+        for (size_t c = 0; c < columns && c < values.size(); ++c)
+            if (!std::isnan(values[c]))
+                seen[c].push_back(values[c]);
+    }
+    std::vector<double> medians;
+    for (const auto &v : seen)
+        medians.push_back(median(v));
+    return medians;
 }
 
 // A running stream with the engine's settings: silence, then from t0 a tone.
@@ -408,15 +397,17 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    const double bare = medianOfChildren(argv[0], QStringLiteral("bare"), 0, 3) / 1024;
-    const double start = medianOfChildren(argv[0], QStringLiteral("start"), 0, 3) / 1024;
-    const double player = medianOfChildren(argv[0], QStringLiteral("player"), 0, 3) / 1024;
+    // A start-screen child prints its memory and its first sound's time.
+    const std::vector<double> startFigures = mediansOfChildren(argv[0], QStringLiteral("start"), 2, 5);
+    const double bare = mediansOfChildren(argv[0], QStringLiteral("bare"), 1, 3)[0] / 1024;
+    const double start = startFigures[0] / 1024;
+    const double player = mediansOfChildren(argv[0], QStringLiteral("player"), 1, 3)[0] / 1024;
     std::printf("RSS, bare Qt window (reference):                  %7.1f MiB\n", bare);
     std::printf("RSS, start screen:                                %7.1f MiB (%.1fx)\n", start, start / bare);
     std::printf("RSS, player page, sung version playing:           %7.1f MiB (%.1fx)   target <= 100\n", player,
                 player / bare);
 
-    const double firstSound = medianOfChildren(argv[0], QStringLiteral("start"), 1, 5);
+    const double firstSound = startFigures[1];
     std::printf("start screen painted -> first background sample:  %7.1f ms   target <= %d (buffer) + 20\n",
                 firstSound, LiveOutput::serverBufferMs);
 

@@ -18,6 +18,7 @@
 // the live figures are taken on the clock-paced silent output, after its one
 // warning.
 #include "AudioEngine.h"
+#include "BenchSupport.h"
 
 #include <QFile>
 #include <QString>
@@ -35,31 +36,13 @@
 #include <unistd.h>
 
 using namespace liedolo;
-using Clock = std::chrono::steady_clock;
+using namespace liedolo::bench;
 
 namespace {
 
 const QString largeFont = QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2");
 const QString midiFile = QStringLiteral(LIEDOLO_BENCH_MIDI);
 const QString mp3File = QStringLiteral(LIEDOLO_BENCH_MP3);
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-long residentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 double processCpuSeconds()
 {
