@@ -1,7 +1,6 @@
 #include "Navigator.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -13,29 +12,18 @@ namespace {
 // anyway, the window stays and the screen in front decides what happens.
 class HostWindow : public QWidget {
 public:
-    explicit HostWindow(std::function<void()> onCloseRequest)
-        : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-        , m_onCloseRequest(std::move(onCloseRequest))
+    HostWindow() : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     {
         setObjectName(QStringLiteral("hostWindow"));
         setMinimumSize(320, 240);
     }
-
-protected:
-    void closeEvent(QCloseEvent *event) override
-    {
-        event->ignore();
-        m_onCloseRequest();
-    }
-
-private:
-    std::function<void()> m_onCloseRequest;
 };
 } // namespace
 
 Navigator::Navigator(Factory factory)
-    : m_factory(std::move(factory)), m_host(std::make_unique<HostWindow>([this] { requestClose(); }))
+    : m_factory(std::move(factory)), m_host(std::make_unique<HostWindow>())
 {
+    m_host->installEventFilter(this); // its close requests go to the screen in front
     m_stack = new QStackedLayout(m_host.get());
     m_stack->setContentsMargins(0, 0, 0, 0);
 }
@@ -91,7 +79,7 @@ void Navigator::showOwnWindow(Screen *screen)
 
 bool Navigator::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Close && qobject_cast<Screen *>(watched)) {
+    if (event->type() == QEvent::Close && (watched == m_host.get() || qobject_cast<Screen *>(watched))) {
         event->ignore();
         requestClose();
         return true;
@@ -99,10 +87,10 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-bool Navigator::requestClose()
+void Navigator::requestClose()
 {
-    Screen *front = m_ended ? nullptr : current();
-    return front && front->closeRequested();
+    if (Screen *front = m_ended ? nullptr : current())
+        front->closeRequested();
 }
 
 void Navigator::showInHost(Screen *screen)

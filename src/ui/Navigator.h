@@ -48,11 +48,6 @@ public:
     void endProgram(int status);
     bool ended() const { return m_ended; }
 
-    // The window system asks to close the window in front: the screen in
-    // front answers (see Screen::closeRequested). True when it took the
-    // request up; the window stays either way until the screen moves.
-    bool requestClose();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -61,6 +56,10 @@ signals:
     void programEnded(int status);
 
 private:
+    // The window system asks to close the window in front; the screen in
+    // front answers (see Screen::closeRequested), and the window stays until
+    // the screen moves.
+    void requestClose();
     Screen *build(ScreenId id);
     void release(Screen *screen);
     void showInHost(Screen *screen);

@@ -30,8 +30,8 @@ public:
     // The window system asks to close the window while this screen is in
     // front (a title-bar button, Alt+F4, a task-bar menu). A screen is left
     // only by its own buttons, so by default the request is refused and the
-    // screen stays; a screen that answers it returns true.
-    virtual bool closeRequested() { return false; }
+    // screen stays.
+    virtual void closeRequested() {}
 
 protected:
     // Element builders: each places the element its layout names, or the

@@ -51,13 +51,12 @@ void StartScreen::openInfo()
 
 void StartScreen::openAgreement() { nav().move(this, nav().newCopy(ScreenId::frmGebruik), Fate::Hide); }
 
-bool StartScreen::closeRequested()
+void StartScreen::closeRequested()
 {
     // Asked after the close event has been handled, so the window manager's
     // request is answered before the question blocks.
     if (!m_asking)
         QTimer::singleShot(0, this, &StartScreen::askToStop);
-    return true;
 }
 
 void StartScreen::askToStop()

@@ -13,7 +13,7 @@ public:
     StartScreen(Navigator &navigator, Session &session);
     void load() override;
     // Closing the window from outside asks the same question as "&Stoppen".
-    bool closeRequested() override;
+    void closeRequested() override;
 
     QString name() const;
 
