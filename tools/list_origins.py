@@ -27,6 +27,12 @@ GROUPS = [
     ("music", "Background music"),
 ]
 KNOWN_ORIGINS = ("traditional", "original", "traditional tune, original text")
+# Songs checked against the song archive cite its records by id.
+RECORD_ID = re.compile(r"NLB\d{6}_\d{2}")
+ARCHIVE_CREDIT = ("Record ids such as `NLB070561_01` name the tune records of the Nederlandse\n"
+                  "Liederenbank (Dutch Song Database) of the Meertens Institute, Amsterdam,\n"
+                  "against which those songs' tunes and first verses were checked. We thank the\n"
+                  "institute for making the collection public.")
 
 
 def split_origin(line):
@@ -61,8 +67,10 @@ def origins_markdown():
              "A song keeps the title of a well-known song but is our own wherever we could not",
              "write the traditional tune and text out note for note and word for word, or",
              "where the well-known song has a maker whose rights still run; its first line",
-             "is then our own too.", "",
-             "| sources | " + " | ".join(origins) + " |",
+             "is then our own too.", ""]
+    if any(RECORD_ID.search(note) for _, _, g in groups for entries in g.values() for _, _, note in entries):
+        lines += [ARCHIVE_CREDIT, ""]
+    lines += ["| sources | " + " | ".join(origins) + " |",
              "|---|" + "---|" * len(origins)]
     for folder, heading, group in groups:
         lines.append("| %s (`%s/`) | %s |" % (heading, folder, " | ".join(str(len(group.get(o, []))) for o in origins)))
