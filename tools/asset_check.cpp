@@ -3,8 +3,9 @@
 // background music and the start picture) must lie where the program looks
 // for it, pictures must decode, and tunes and sung versions must sound within
 // their first seconds when played by the program's own sound engine. Every
-// song with a title must have lyrics, and every note picture a page shows
-// must be compiled into the program.
+// song with a title must have lyrics, every version of a song with lyrics
+// must have its timed words beside it (the lyrics' lines, times rising), and
+// every note picture a page shows must be compiled into the program.
 //
 //   liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont F] [--list]
 //
@@ -14,6 +15,7 @@
 #include "AudioEngine.h"
 #include "Catalogue.h"
 #include "SoundWarning.h"
+#include "TimedLyrics.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +47,19 @@ struct Check {
     AssetFile file;
     QString owner; // what needs the file, for the report
 };
+
+// The timed words beside a version of a song with lyrics.
+struct TimedWordsCheck {
+    AssetKind soundKind;
+    AssetFile file; // the .lrc file
+    QString owner;
+    QString lyrics;
+};
+
+// The versions that sing the song's words; the sung one sings all of them,
+// the arrangements as many verses as they play the tune.
+constexpr AssetKind versionsWithWords[] = {AssetKind::NormalTune, AssetKind::ExtraTune, AssetKind::SungVersion,
+                                           AssetKind::KindTune};
 
 class Checker {
 public:
@@ -79,6 +94,28 @@ public:
             return;
         }
         checkSound(what, path);
+    }
+
+    void check(const TimedWordsCheck &c)
+    {
+        ++m_checked;
+        const QString path = SongCatalogue::instance().assetPath(c.soundKind, c.file);
+        const QString what = QStringLiteral("%1/%2 (%3)").arg(c.file.folder, c.file.name, c.owner);
+        if (!QFileInfo(path).isFile()) {
+            problem(what, QStringLiteral("missing: no file %1").arg(path));
+            return;
+        }
+        QString error;
+        const std::optional<TimedLyrics> timed = TimedLyrics::read(path, &error);
+        if (!timed) {
+            problem(what, QStringLiteral("not timed words: %1").arg(error));
+            return;
+        }
+        if (timed->isEmpty())
+            problem(what, QStringLiteral("no timed line"));
+        const bool wholeText = c.soundKind == AssetKind::SungVersion;
+        for (const QString &why : timed->problemsAgainst(c.lyrics, wholeText))
+            problem(what, why);
     }
 
 private:
@@ -202,6 +239,7 @@ int main(int argc, char **argv)
 
     Checker checker(soundfont);
     std::vector<Check> checks;
+    std::vector<TimedWordsCheck> timedWords;
     int songs = 0;
     for (const CatalogueSection &section : SongCatalogue::instance().sections()) {
         if (!sections.isEmpty() && !sections.contains(section.number))
@@ -217,6 +255,10 @@ int main(int argc, char **argv)
                     checker.problem(owner, QStringLiteral("has a title but no lyrics (stem \"%1\")").arg(entry.stem));
                 for (const auto &[kind, file] : entry.files)
                     checks.push_back({kind, file, owner});
+                const QString lyrics = entry.lyrics();
+                for (AssetKind kind : versionsWithWords)
+                    if (const auto sound = entry.file(kind); sound && !lyrics.trimmed().isEmpty())
+                        timedWords.push_back({kind, timedWordsFile(*sound), owner, lyrics});
                 // The extra arrangement must be another piece of music, not
                 // the plain one under a second name.
                 const auto normal = entry.file(AssetKind::NormalTune), extra = entry.file(AssetKind::ExtraTune);
@@ -247,9 +289,13 @@ int main(int argc, char **argv)
     if (listOnly) {
         for (const Check &c : unique)
             std::printf("%s/%s\n", qPrintable(c.file.folder), qPrintable(c.file.name.trimmed()));
+        for (const TimedWordsCheck &c : timedWords)
+            std::printf("%s/%s\n", qPrintable(c.file.folder), qPrintable(c.file.name));
         return 0;
     }
     for (const Check &c : unique)
+        checker.check(c);
+    for (const TimedWordsCheck &c : timedWords)
         checker.check(c);
 
     std::printf("asset check: %d songs, %d files checked in %s, %d problem(s)\n", songs, checker.checked(),

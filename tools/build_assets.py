@@ -43,13 +43,16 @@ import catalogue as catalogue_file
 import layout as layout_file
 import midifile
 import songsource
+import timed_words
 
 TOOLS_DIR = pathlib.Path(__file__).resolve().parent
 SING_SCRIPT = TOOLS_DIR / "sing.py"
-SING_HELPERS = [TOOLS_DIR / "abcsubset.py", TOOLS_DIR / "songsource.py", TOOLS_DIR / "voices" / "zang"]
+SING_HELPERS = [TOOLS_DIR / "abcsubset.py", TOOLS_DIR / "songsource.py", TOOLS_DIR / "voices" / "zang",
+                TOOLS_DIR / "timed_words.py", TOOLS_DIR / "midifile.py"]
 # Modules whose changes can change any output.
 SCRIPT_FILES = [pathlib.Path(__file__), TOOLS_DIR / "abcsubset.py", TOOLS_DIR / "songsource.py",
-                TOOLS_DIR / "catalogue.py", TOOLS_DIR / "layout.py"]
+                TOOLS_DIR / "catalogue.py", TOOLS_DIR / "layout.py", TOOLS_DIR / "timed_words.py",
+                TOOLS_DIR / "midifile.py"]
 
 # Bumped by hand when the way an output is made changes in a way the
 # script's own hash does not show (e.g. an external tool's options).
@@ -745,8 +748,10 @@ def make_midi(job, work):
         return make_tune(job, work)
     abc = read_abc(job["source"])
     out = pathlib.Path(work) / "tune.mid"
+    passes = 1
     if job["kind"] == "KindTune":
         text = kind_tune_abc(abc, job["stem"])
+        passes = sung_passes(abc)
     elif job["kind"] == "ExtraTune":
         text = extra_tune_abc(abc, job["stem"])
     elif job["kind"] == "BackgroundMusic":
@@ -755,7 +760,41 @@ def make_midi(job, work):
         text = normal_tune_abc(abc)
     abc2midi(text, out, work, job["label"])
     check_midi(out, job["label"])
+    if job["kind"] != "BackgroundMusic":
+        time_words_of_arrangement(job, work, out, passes)
     return out
+
+
+# Where a version's timed words are written in the work folder; run_job puts
+# them beside the sound, under its name with .lrc.
+TIMED_WORDS = "timed-words.lrc"
+
+
+def song_with_words(job):
+    """The song, if it has words under its notes and lyrics to show."""
+    song = abcsubset.parse_file(job["source"])
+    return song if song.verses and any(line.strip() for line in song.lyrics) else None
+
+
+def write_timed_words(job, work, song, verses, timing, sound_seconds):
+    try:
+        text = timed_words.lrc(song, verses, *timing, sound_seconds=sound_seconds)
+    except (timed_words.TimingError, midifile.MidiError) as e:
+        raise ContentError("%s: the timed words cannot be made: %s" % (job["label"], e))
+    (pathlib.Path(work) / TIMED_WORDS).write_text(text, encoding="utf-8")
+
+
+def time_words_of_arrangement(job, work, midi, passes):
+    """An arrangement plays the melody `passes` times after its introduction;
+    each pass sings the next verse under the notes."""
+    song = song_with_words(job)
+    if song is None:
+        return
+    try:
+        timing = timed_words.arrangement_timing(song, midi, passes)
+    except (timed_words.TimingError, midifile.MidiError) as e:
+        raise GeneratorError("%s: the melody cannot be found in the MIDI file: %s" % (job["label"], e))
+    write_timed_words(job, work, song, min(passes, song.verses), timing, read_midi(midi)["end"])
 
 
 def make_sung(job, work):
@@ -765,11 +804,13 @@ def make_sung(job, work):
     if SING_SCRIPT.exists():
         singwork = pathlib.Path(work) / "sing"
         singwork.mkdir()
+        timing = pathlib.Path(work) / "timing.json"
         proc = run(["/usr/bin/python3", str(SING_SCRIPT), "--abc", job["source"], "--soundfont", job["soundfont"],
-                    "--out", str(out), "--work", str(singwork)], job["label"], timeout=900)
+                    "--out", str(out), "--work", str(singwork), "--timing", str(timing)], job["label"], timeout=900)
         made = out.exists() and out.stat().st_size > 1000
         tail = ((proc.stderr or proc.stdout).strip().splitlines() or ["no message"])[-1][:200]
         if proc.returncode == 0 and made:
+            time_words_as_sung(job, work, timing)
             return out, None
         if proc.returncode == 3 and made:
             # sing.py made it, but played the melody on a choir sound.
@@ -783,6 +824,7 @@ def make_sung(job, work):
     repeats = max(1, min(4, verses_per_line(abc)))
     mid = pathlib.Path(work) / "voice.mid"
     abc2midi(normal_tune_abc(abc, melody_program=52, repeats=repeats), mid, work, job["label"])
+    time_words_of_arrangement(job, work, mid, repeats)
     wav = pathlib.Path(work) / "voice.wav"
     run_ok(["fluidsynth", "-ni", "-g", "0.7", "-F", str(wav), "-r", "44100", job["soundfont"], str(mid)],
            job["label"])
@@ -792,6 +834,19 @@ def make_sung(job, work):
             "norm", "-1"], job["label"])
     run_ok(["lame", "--quiet", "-V4", str(trimmed), str(out)], job["label"])
     return out, reason
+
+
+def time_words_as_sung(job, work, timing_file):
+    """The sung version's words at the times the singer placed them."""
+    song = song_with_words(job)
+    if song is None:
+        return
+    try:
+        timing = json.loads(pathlib.Path(timing_file).read_text(encoding="utf-8"))
+        notes, seconds = timing["notes"], timing["seconds"]
+    except (OSError, ValueError, KeyError) as e:
+        raise GeneratorError("%s: sing.py left no timing: %s" % (job["label"], e))
+    write_timed_words(job, work, song, song.verses, timed_words.sung_timing(notes), seconds)
 
 
 def run_job(job):
@@ -816,6 +871,11 @@ def run_job(job):
         tmp = target.with_name(target.name + ".part")
         shutil.copyfile(made, tmp)
         os.replace(tmp, target)
+        timed = pathlib.Path(work) / TIMED_WORDS
+        if timed.exists():
+            # The words go beside the sound they were timed for.
+            shutil.copyfile(timed, tmp)
+            os.replace(tmp, target.with_suffix(".lrc"))
         result["ok"] = True
     except ContentError as e:
         result["error"] = "content error: %s" % e

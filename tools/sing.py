@@ -16,6 +16,7 @@ instead of sung (the reason is on stderr); 2 nothing made.
 """
 import argparse
 import array
+import json
 import math
 import os
 import pathlib
@@ -474,6 +475,8 @@ class Piece:
         self.gap = gap          # samples of silence before the next syllable
         self.note_at = at       # where the note itself starts, before its onset moves ahead
         self.note_length = length
+        self.verse = 0
+        self.notes = []         # the song's note indices this piece sings
 
 
 def plan(song, voice, intro):
@@ -511,17 +514,20 @@ def plan(song, voice, intro):
                     n = notes[i]
                     if runs and runs[-1][0] == n.pitch and abs(runs[-1][1] + runs[-1][2] - n.start_seconds) < 1e-6:
                         runs[-1][2] += n.seconds
+                        runs[-1][3].append(i)
                     else:
-                        runs.append([n.pitch, n.start_seconds, n.seconds])
-                for r, (midi, start, length) in enumerate(runs):
+                        runs.append([n.pitch, n.start_seconds, n.seconds, [i]])
+                for r, (midi, start, length, run_notes) in enumerate(runs):
                     rkey = key + (midi,)
                     if rkey not in render_index:
                         render_index[rkey] = len(renders)
                         renders.append(rkey)
                     last = r == len(runs) - 1
                     gap = int(min(0.05, 0.12 * length) * RATE) if last else 0
-                    pieces.append(Piece(int(round((offset + start) * RATE)), int(round(length * RATE)),
-                                        render_index[rkey], midi, r == 0, last, gap))
+                    piece = Piece(int(round((offset + start) * RATE)), int(round(length * RATE)),
+                                  render_index[rkey], midi, r == 0, last, gap)
+                    piece.verse, piece.notes = v, run_notes
+                    pieces.append(piece)
     return pieces, renders
 
 
@@ -568,10 +574,12 @@ def _concat(arrays):
     return total
 
 
-def sing(song, work, intro, verbose=False):
+def sing(song, work, intro, verbose=False, timing=None):
     """The voice track (samples at RATE) for all verses: espeak-ng's
     syllables on flat notes, their vowels stretched to fill the notes, then
-    sung along a living pitch line by a small choir."""
+    sung along a living pitch line by a small choir. timing, a list, gets
+    when each sung note is heard: [verse, note index, start s, end s], the
+    start being where its syllable's sound begins (consonants included)."""
     if song.verses == 0:
         raise SingingFailed("the song has no w: lines to sing")
     voice = Voice(work)
@@ -614,6 +622,8 @@ def sing(song, work, intro, verbose=False):
             jobs.append((onset + body + coda, max(1, length)))
             shapes.append(None)
     stretched = stretch_all(jobs, work)
+    if timing is not None:
+        timing += heard_notes(pieces)
     total = int(round((intro + song.verses * song.seconds) * RATE)) + RATE
     track = array.array("h", bytes(2 * total))
     seam = RATE // 200
@@ -629,6 +639,17 @@ def sing(song, work, intro, verbose=False):
         fade(sound, RATE // 200 if p.onset else RATE // 100, RATE // 40 if p.coda else RATE // 100)
         mix_into(track, p.at, sound)
     return choir(track, sung_notes(pieces), work)
+
+
+def heard_notes(pieces):
+    """[verse, note index, start s, end s] of every sung note, as placed in
+    the voice track: a syllable's consonants before the beat count as its
+    start, a breath after it as silence."""
+    out = []
+    for p in pieces:
+        start, end = p.at / float(RATE), (p.at + p.length - p.gap) / float(RATE)
+        out += [[p.verse, note, round(start, 4), round(end, 4)] for note in p.notes]
+    return out
 
 
 # ---------------------------------------------------------------- the pitch line
@@ -850,6 +871,15 @@ def render_accompaniment(song, soundfont, work, intro_bar, melody_program, melod
 
 # ---------------------------------------------------------------- mixing
 
+# The accompaniment's last chord rings this long after the last note.
+RING_S = 1.5
+
+
+def mixed_seconds(seconds):
+    """How long the sung version of a song of `seconds` lasts."""
+    return seconds + RING_S
+
+
 def mix(voice_track, acc_wav, seconds, out, work, lame_args):
     """Levels the voice over the accompaniment, cuts the accompaniment's
     quiet tail, and encodes as mono (one voice, nothing to place in space).
@@ -862,7 +892,7 @@ def mix(voice_track, acc_wav, seconds, out, work, lame_args):
     if peak(acc) < 100:
         # The soft melody alone makes some sound, so this is a broken setup.
         raise SingingFailed("FluidSynth made no sound (is the sound font usable?)")
-    end = seconds + 1.5  # let the last chord ring a little
+    end = mixed_seconds(seconds)
     tail = ["channels", "1", "trim", "0", "%.3f" % end, "fade", "t", "0", "%.3f" % end, "1.2",
             "gain", "-n", "-1"]
     mixed = work / "mixed.wav"
@@ -901,6 +931,7 @@ def main(argv=None):
     parser.add_argument("--work", required=True, help="folder for intermediate files")
     parser.add_argument("--no-intro", action="store_true", help="start singing at once, without a bar of chords")
     parser.add_argument("--lame", default="-V4", help="lame quality options (default -V4)")
+    parser.add_argument("--timing", help="write when each sung note is heard here (JSON)")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args(argv)
     started = time.time()
@@ -919,7 +950,8 @@ def main(argv=None):
     fallback = None
     voice_track = None
     try:
-        voice_track = sing(song, work, intro, args.verbose)
+        timing = []
+        voice_track = sing(song, work, intro, args.verbose, timing)
         if peak(voice_track) < 1000:
             raise SingingFailed("the voice came out silent")
     except SingingFailed as err:
@@ -931,6 +963,9 @@ def main(argv=None):
     except (SingingFailed, RuntimeError, OSError) as err:
         print("sing.py: %s: cannot make the sung version: %s" % (name, err), file=sys.stderr)
         return 2
+    if args.timing and not fallback:
+        pathlib.Path(args.timing).write_text(json.dumps({"notes": timing, "seconds": mixed_seconds(total)}),
+                                             encoding="utf-8")
     if args.verbose:
         usage = os.times()
         print("sing.py: %s: %.1f s of song, %.2f s wall, %.2f s CPU%s" % (

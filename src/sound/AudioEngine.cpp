@@ -58,6 +58,18 @@ public:
 
     int playState() const override { return m_track->state(); }
 
+    std::optional<double> heardSeconds() const override
+    {
+        if (m_track->state() != Playing)
+            return std::nullopt;
+        const int64_t mixed = int64_t(m_track->mixedFrames.load(std::memory_order_relaxed));
+        const int64_t pass = int64_t(m_track->passFrames.load(std::memory_order_relaxed));
+        int64_t heard = std::max<int64_t>(0, mixed - m_core->mixer.unheardFrames());
+        if (pass > 0)
+            heard %= pass;
+        return double(heard) / AudioEngine::sampleRate;
+    }
+
 private:
     std::shared_ptr<SoundCore> m_core;
     std::shared_ptr<Track> m_track;

@@ -73,9 +73,13 @@ public:
             data += n;
             left -= n;
         }
+        if (ok)
+            measureDelay();
         pa_threaded_mainloop_unlock(m_loop);
         return ok;
     }
+
+    int64_t delayFrames() const override { return m_delayFrames; }
 
     // Corked, the stream costs neither us nor the server anything; what it
     // holds is dropped, so that the next sound does not wait behind it.
@@ -154,7 +158,10 @@ private:
             m_stream, [](pa_stream *, void *self) { wake(self); }, this);
         pa_stream_set_write_callback(
             m_stream, [](pa_stream *, size_t, void *self) { wake(self); }, this);
-        if (pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+        m_rate = rate;
+        const auto flags =
+            pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        if (pa_stream_connect_playback(m_stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
             *error = serverError();
             return false;
         }
@@ -170,6 +177,16 @@ private:
         }
     }
 
+    // With the main loop locked. The server's timing is interpolated between
+    // its updates, so asking costs no round trip.
+    void measureDelay()
+    {
+        pa_usec_t usec = 0;
+        int negative = 0;
+        if (pa_stream_get_latency(m_stream, &usec, &negative) == 0)
+            m_delayFrames = negative ? 0 : int64_t(usec * uint64_t(m_rate) / 1000000);
+    }
+
     // With the main loop locked.
     bool streamReady(QString *error) const
     {
@@ -182,6 +199,8 @@ private:
     pa_threaded_mainloop *m_loop;
     pa_context *m_context = nullptr;
     pa_stream *m_stream = nullptr;
+    int m_rate = 0;
+    int64_t m_delayFrames = 0; // audio thread
 };
 
 class SilentOutput final : public AudioOutput {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace liedolo {
@@ -13,6 +14,9 @@ public:
     virtual ~AudioOutput() = default;
     // False when the output broke down; 'error' then says why.
     virtual bool write(const float *interleaved, int frames, QString *error) = 0;
+    // How many of the frames written are not yet heard, as of the last
+    // write: what the server holds plus the device's own delay.
+    virtual int64_t delayFrames() const { return 0; }
 
     // Nothing is to be played for a while: the output stops asking for
     // blocks and drops what it still holds (silence by then), so that the

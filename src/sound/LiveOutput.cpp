@@ -78,6 +78,7 @@ void LiveOutput::run()
         if (!output->write(block.data(), blockFrames, &error))
             output = fallBackToSilence(
                 QStringLiteral("sound output lost (%1); playing on without sound until it is back").arg(error));
+        m_mixer.setOutputDelay(output->delayFrames());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Track.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace liedolo {
@@ -13,6 +14,12 @@ float levelGain()
 {
     static const float gain = float(std::pow(10.0, AudioEngine::levelDb / 20.0));
     return gain;
+}
+
+int64_t steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 } // namespace
 
@@ -50,6 +57,22 @@ void Mixer::render(float *out, int frames)
     }
     applyFade(out, frames);
     m_observer.callIfFree(static_cast<const float *>(out), frames);
+}
+
+void Mixer::setOutputDelay(int64_t frames)
+{
+    m_outputDelayAtNs.store(steadyNanoseconds(), std::memory_order_relaxed);
+    m_outputDelay.store(frames, std::memory_order_relaxed);
+}
+
+int64_t Mixer::unheardFrames() const
+{
+    const int64_t delay = m_outputDelay.load(std::memory_order_relaxed);
+    if (delay <= 0)
+        return 0;
+    // Between the output's reports the server plays on at the sample rate.
+    const int64_t since = steadyNanoseconds() - m_outputDelayAtNs.load(std::memory_order_relaxed);
+    return std::max<int64_t>(0, delay - since * AudioEngine::sampleRate / 1000000000);
 }
 
 void Mixer::applyFade(float *out, int frames)
@@ -90,6 +113,8 @@ void Mixer::apply(const MixerCommand &c)
         track.voice.startMidi(c.synth, c.sound, AudioEngine::playCount);
     else
         track.voice.startMp3(c.sound);
+    track.mixedFrames.store(0, std::memory_order_relaxed);
+    track.passFrames.store(c.sound->passFrames(), std::memory_order_relaxed);
     track.voice.soundingGeneration = c.generation;
     track.setStateIf(c.generation, Playing);
     m_ranOut = false;
@@ -130,7 +155,10 @@ bool Mixer::renderTrack(Track &track, float *buf, int frames)
         m_ranOut = false;
         return false;
     }
-    if (voice.render(buf, frames))
+    const bool ended = voice.render(buf, frames);
+    track.mixedFrames.store(track.mixedFrames.load(std::memory_order_relaxed) + uint64_t(frames),
+                            std::memory_order_relaxed);
+    if (ended)
         track.setStateIf(voice.soundingGeneration, Stopped);
     if (!voice.sounding())
         m_ranOut = true;

@@ -64,6 +64,13 @@ public:
     // silence over 'frames' frames and stays silent.
     void fadeOut(int frames) { m_fadeRequest.store(std::max(1, frames)); }
 
+    // The output's side: after each block it writes, how many frames it has
+    // taken that are not yet heard (the sound server's delay).
+    void setOutputDelay(int64_t frames);
+    // Any thread: the frames made but not yet heard now, the time since the
+    // output last said so taken off.
+    int64_t unheardFrames() const;
+
 private:
     void applyCommands();
     void apply(const MixerCommand &command);
@@ -81,9 +88,11 @@ private:
     std::vector<float> m_scratch;
     RealtimeHook<AudioEngine::BlockObserver> m_observer;
     std::atomic<int> m_fadeRequest{0};
-    float m_fadeGain = 1.0f; // audio thread
-    float m_fadeStep = 0.0f; // audio thread; 0 while not fading
-    bool m_ranOut = false;   // audio thread
+    std::atomic<int64_t> m_outputDelay{0};
+    std::atomic<int64_t> m_outputDelayAtNs{0}; // steady clock
+    float m_fadeGain = 1.0f;                   // audio thread
+    float m_fadeStep = 0.0f;                   // audio thread; 0 while not fading
+    bool m_ranOut = false;                     // audio thread
 };
 
 } // namespace liedolo

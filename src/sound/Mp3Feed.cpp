@@ -9,7 +9,7 @@ constexpr size_t chunkFrames = 4096;
 }
 
 Mp3Feed::Mp3Feed(std::unique_ptr<Mp3Stream> decoder, size_t ringFrames)
-    : m_decoder(std::move(decoder)), m_ring(ringFrames), m_chunk(2 * chunkFrames)
+    : m_decoder(std::move(decoder)), m_passFrames(m_decoder->passFrames()), m_ring(ringFrames), m_chunk(2 * chunkFrames)
 {}
 
 bool Mp3Feed::fill(size_t frames)

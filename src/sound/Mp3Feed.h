@@ -27,9 +27,11 @@ public:
     int read(float *interleaved, int frames) { return int(m_ring.read(interleaved, size_t(frames))); }
     // Mixer: every pass has been decoded and read.
     bool ended() const { return allDecoded() && m_ring.available() == 0; }
+    uint64_t passFrames() const { return m_passFrames; }
 
 private:
     std::unique_ptr<Mp3Stream> m_decoder;
+    const uint64_t m_passFrames;
     AudioRing m_ring;
     std::vector<float> m_chunk;
     std::atomic<bool> m_allDecoded{false};

@@ -74,6 +74,13 @@ std::unique_ptr<Mp3Stream> Mp3Stream::open(const QString &path, int passes, int 
     }
     if (!s->configureFormat(rate, channels, error))
         return nullptr;
+    // The exact length (encoder delay and padding taken off) needs a walk
+    // over the frames; it is only headers, and the decoder goes back to the
+    // start afterwards.
+    if (mpg123_scan(s->m_mh) == MPG123_OK) {
+        if (const off_t samples = mpg123_length(s->m_mh); samples > 0)
+            s->m_passFrames = uint64_t(std::llround(double(samples) * outputRate / double(rate)));
+    }
 
     // Random bytes can look like a frame header by chance; only sound that
     // actually decodes proves the file plays. What is decoded here is kept.

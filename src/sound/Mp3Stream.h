@@ -29,6 +29,9 @@ public:
     bool finished() const { return m_flushed && m_pending.size() == m_pendingPos; }
 
     long sourceRate() const { return m_rate; }
+    // One pass at the output rate, as the decoder measured the file; 0 if
+    // it could not.
+    uint64_t passFrames() const { return m_passFrames; }
 
 private:
     Mp3Stream() = default;
@@ -43,6 +46,7 @@ private:
     int m_channels = 0;
     int m_outputRate = 0;
     int m_passesLeft = 0;
+    uint64_t m_passFrames = 0;
     bool m_inputDone = false;
     bool m_flushed = false;
     bool m_passHadSound = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace liedolo {
 
@@ -17,6 +18,11 @@ public:
     virtual void play() = 0; // plays the file ten times in a row, then stops
     virtual void stop() = 0;
     virtual int playState() const = 0;
+    // Where the listener is in the pass of the file that sounds now, in
+    // seconds from its start, as heard: what the sound server still holds is
+    // not counted. None while nothing plays. Reads a few numbers, takes no
+    // lock: cheap enough for every frame of an animation.
+    virtual std::optional<double> heardSeconds() const { return std::nullopt; }
 };
 
 } // namespace liedolo

@@ -17,6 +17,8 @@ struct PreparedSound {
     explicit PreparedSound(std::unique_ptr<Mp3Feed> feed) : mp3(std::move(feed)) {}
 
     bool isMidi() const { return !mp3; }
+    // The length of one pass of the file at the output rate; 0 if unknown.
+    uint64_t passFrames() const { return isMidi() ? midi.passFrames : mp3->passFrames(); }
 
     const MidiSong midi;
     const std::unique_ptr<Mp3Feed> mp3;

@@ -59,6 +59,11 @@ struct Track {
     std::atomic<uint64_t> word{Stopped};
     // The number of the last stop: the mixer silences anything older at once.
     std::atomic<uint64_t> lastStop{0};
+    // Where the play that sounds has got to, for the interface thread: the
+    // frames the mixer has made of it, and the length of one pass (0 where
+    // it is not known). Written by the mixer only.
+    std::atomic<uint64_t> mixedFrames{0};
+    std::atomic<uint64_t> passFrames{0};
     // The player is gone; the mixer stops rendering the track at once.
     std::atomic<bool> removed{false};
     // The mixer has let go of the track: the loader may free its synthesizer.

@@ -98,6 +98,7 @@ class ScrollingPicture : public QScrollArea {
 public:
     explicit ScrollingPicture(const QString &name, QWidget *parent = nullptr);
     void setImage(const QImage &image);
+    const QImage &image() const { return m_picture->image(); }
     void setScale(double scale);
 
 private:

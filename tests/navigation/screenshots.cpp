@@ -8,8 +8,10 @@
 #include "Liedolo.h"
 #include "Catalogue.h"
 #include "SearchScreen.h"
+#include "SingAlong.h"
 #include "StartScreen.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -58,6 +60,33 @@ void grabSearchAndReading(Navigator &nav, const QString &out, const QString &suf
         nav.move(nav.current(), nav.newCopy(reading.screen), Fate::Hide);
         grab(nav, out + "/" + reading.name + suffix);
     }
+}
+
+// Shows the lyrics or the sheet music to the class (a double click), grabs
+// the window and goes back (Escape).
+void grabForTheClass(Navigator &nav, const char *area, const QString &file)
+{
+    auto *scroll = nav.current()->findChild<QAbstractScrollArea *>(QString::fromLatin1(area));
+    QTest::mouseDClick(scroll->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::qWait(3 * SingAlong::tickMs);
+    grab(nav, file);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+}
+
+// The sung version playing with its words lit, a little into the song, then
+// (on a large screen) the lyrics as the class sees them; stops it again.
+void grabSingAlong(Navigator &nav, testing::RecordingPlayer &songs, const QString &out, const QString &suffix,
+                   bool forTheClass)
+{
+    songs.heard = 12.0;
+    press(nav, "cmdZang");
+    QTest::qWait(3 * SingAlong::tickMs);
+    grab(nav, out + "/player-lit" + suffix);
+    if (forTheClass)
+        grabForTheClass(nav, "txtTekst", out + "/class-lyrics" + suffix);
+    songs.stop();
+    QTest::qWait(3 * SingAlong::tickMs);
 }
 
 // A tune page with a tune playing and its marker shown, the last kind voor
@@ -180,8 +209,11 @@ int main(int argc, char **argv)
         QWidget *title = nav.current()->findChild<QWidget *>(QStringLiteral("lbl02"));
         QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(5, 5));
         grab(nav, out + "/player-lyrics" + suffix);
+        grabSingAlong(nav, engine.songs(), out, suffix, size.width() >= 1920);
         press(nav, "cmdNoten");
         grab(nav, out + "/player-sheet" + suffix);
+        if (size.width() >= 1920)
+            grabForTheClass(nav, "imgNoten", out + "/class-sheet" + suffix);
         grabTunesAndKind(nav, out, suffix);
         grabSearchAndReading(nav, out, suffix);
     }

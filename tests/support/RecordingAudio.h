@@ -3,6 +3,7 @@
 #include "AudioEngine.h"
 
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace liedolo::testing {
@@ -28,8 +29,10 @@ public:
         calls << QStringLiteral("stop");
     }
     int playState() const override { return state; }
+    std::optional<double> heardSeconds() const override { return state == Playing ? heard : std::nullopt; }
 
     int state;
+    std::optional<double> heard; // what a playing player says it is at
     QString file;
     QStringList calls;
 };

@@ -1,7 +1,10 @@
 #include "PlayerPage.h"
 
+#include "ClassView.h"
 #include "DesignCanvas.h"
 #include "Navigator.h"
+
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -61,9 +64,12 @@ PlayerPage::PlayerPage(ScreenId id, Navigator &navigator, Session &session)
     }
     addPlaceButtons();
     m_txtTekst = addReadingBox("txtTekst");
+    m_singAlong = new SingAlong(m_txtTekst, this);
+    m_txtTekst->viewport()->installEventFilter(this);
     if (player.sheetMusic) {
         m_imgNoten = addScrollingPicture("imgNoten");
         m_imgNoten->hide();
+        m_imgNoten->viewport()->installEventFilter(this);
     }
     connect(addButton("cmdEinde"), &QPushButton::clicked, this, &PlayerPage::leave);
 }
@@ -133,6 +139,57 @@ void PlayerPage::playVersion(AssetKind kind)
     const SongEntry *entry = song();
     const std::optional<AssetFile> file = entry ? entry->file(kind) : std::nullopt;
     m_session.music().playSong(file ? std::optional(assetPath(kind, *file)) : std::nullopt);
+    if (file)
+        singAlongWith(kind, *file);
+}
+
+// The words light up as the version sings them, where it has timed words
+// that are this song's lyrics; without them the text simply stays as it is.
+void PlayerPage::singAlongWith(AssetKind kind, const AssetFile &sound)
+{
+    m_wordsPlaying = TimedLyrics::read(assetPath(kind, timedWordsFile(sound)));
+    if (m_wordsPlaying && !m_wordsPlaying->problemsAgainst(song()->lyrics(), false).isEmpty())
+        m_wordsPlaying.reset();
+    if (!m_wordsPlaying) {
+        m_singAlong->stop();
+        return;
+    }
+    m_singAlong->follow(*m_wordsPlaying, heardPosition(), m_lblTitel->palette().color(QPalette::WindowText));
+}
+
+SingAlong::Position PlayerPage::heardPosition()
+{
+    Player &songs = m_session.music().mediaPlayer2();
+    return [&songs] { return songs.heardSeconds(); };
+}
+
+// A double click on the lyrics or the sheet music shows them to the whole
+// class, filling the window.
+bool PlayerPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_txtTekst->viewport()) {
+            showForTheClass(false);
+            return true;
+        }
+        if (m_imgNoten && watched == m_imgNoten->viewport()) {
+            showForTheClass(true);
+            return true;
+        }
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+void PlayerPage::showForTheClass(bool sheet)
+{
+    if (sheet) {
+        ClassView::showSheet(this, m_imgNoten->image());
+        return;
+    }
+    ClassView *view =
+        ClassView::showLyrics(this, m_txtTekst->toPlainText(), m_txtTekst->palette().color(QPalette::Base));
+    if (m_wordsPlaying && m_session.music().mediaPlayer2().playState() == Playing)
+        view->follow(*m_wordsPlaying, heardPosition(), m_lblTitel->palette().color(QPalette::WindowText));
 }
 
 void PlayerPage::showSheetMusic(bool sheet)
@@ -149,6 +206,8 @@ void PlayerPage::leave()
 {
     Music &music = m_session.music();
     music.mediaPlayer2().stop();
+    m_singAlong->stop();
+    m_wordsPlaying.reset();
     Screen *list = m_page.playerReturnsToShared ? nav().shared(m_page.listPage) : nav().newCopy(m_page.listPage);
     nav().move(this, list, Fate::Close);
     music.toggleBackgroundMusic();

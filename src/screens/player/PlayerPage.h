@@ -2,6 +2,7 @@
 
 #include "Screen.h"
 #include "Session.h"
+#include "SingAlong.h"
 
 #include <map>
 
@@ -19,13 +20,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void addPlaceButtons();
     Button *addPlaceButton(const QString &name, int place);
     void applyAvailability();
     void playVersion(AssetKind kind);
+    void singAlongWith(AssetKind kind, const AssetFile &sound);
+    SingAlong::Position heardPosition();
     void showSheetMusic(bool sheet);
+    void showForTheClass(bool sheet);
     void leave();
 
     Session &m_session;
@@ -34,6 +39,8 @@ private:
     TextLabel *m_lblTitel;
     PictureBox *m_imgPrent;
     ReadingBox *m_txtTekst;
+    SingAlong *m_singAlong;
+    std::optional<TimedLyrics> m_wordsPlaying; // of the version that plays, where it has them
     ScrollingPicture *m_imgNoten = nullptr;
     Button *m_cmdNoten = nullptr;
     Button *m_cmdTekst = nullptr;
