@@ -74,6 +74,7 @@ void ClassView::fitContent()
     if (m_lyrics) {
         QFont font = m_lyrics->font();
         font.setPixelSize(std::max(12, height() / linesPerWindow * 2 / 3));
+        font.setBold(true);
         m_lyrics->setFont(font);
         const int margin = width() / 12;
         m_lyrics->document()->setDocumentMargin(margin);

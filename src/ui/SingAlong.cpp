@@ -30,6 +30,10 @@ QTextEdit::ExtraSelection selectionOf(const QTextBlock &block, int from, int to,
     return selection;
 }
 
+// What has been sung of the line is marked as with a highlighter, whatever
+// the song's colour: the line's own colour stays readable on it.
+const QColor sungMarker(255, 236, 140);
+
 } // namespace
 
 SingAlong::SingAlong(QPlainTextEdit *box, QObject *parent)
@@ -116,7 +120,7 @@ void SingAlong::light(int line, int syllable)
             for (int s = 0; s <= syllable && s < int(syllables.size()); ++s)
                 sungTo += int(syllables[size_t(s)].text.size());
             QTextCharFormat sung = lineFormat;
-            sung.setBackground(m_lineColour.lighter(185));
+            sung.setBackground(sungMarker);
             selections << selectionOf(block, start, std::min(sungTo, int(text.size())), sung);
         }
     }
