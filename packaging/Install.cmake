@@ -55,8 +55,9 @@ install(TARGETS liedolo RUNTIME DESTINATION ${LIEDOLO_PROGRAM_DEST})
 foreach(folder IN LISTS LIEDOLO_PICTURE_FOLDERS LIEDOLO_SOUND_FOLDERS)
     install(DIRECTORY ${LIEDOLO_APP_DIR}/${folder} DESTINATION ${LIEDOLO_DATA_DEST})
 endforeach()
-# A soundfont the asset build may write beside the sounds.
-install(DIRECTORY ${LIEDOLO_APP_DIR}/Instrumenten DESTINATION ${LIEDOLO_DATA_DEST} OPTIONAL)
+# The soundfont the asset build cuts down to the instruments the songs use:
+# the program plays with it, so the package needs no system soundfont.
+install(DIRECTORY ${LIEDOLO_APP_DIR}/Instrumenten DESTINATION ${LIEDOLO_DATA_DEST})
 # Pictures are read from the program's folder: links there keep the
 # architecture-independent files under share.
 foreach(folder IN LISTS LIEDOLO_PICTURE_FOLDERS)
@@ -94,13 +95,16 @@ Liedolo is a Dutch program with which young children listen to children's
 songs and sing along. A song page shows the lyrics, a picture and often the
 sheet music, and plays the song as a plain accompaniment, as a second
 arrangement or sung. Background music plays on the menus; a search screen
-finds every song of the series by its title.")
+finds every song of the series by its title.
+It plays its songs with a soundfont of its own; a General MIDI soundfont of
+the system is used only where that file is missing.")
 # The libraries the program links come from dpkg-shlibdeps (Qt, FluidSynth,
 # mpg123, soxr, the PulseAudio client); these are what it opens by name: the
-# Dutch texts of the toolkit's dialogs, the font its screens were designed
-# for and a General MIDI soundfont.
+# Dutch texts of the toolkit's dialogs and the font its screens were designed
+# for. Its own soundfont comes with it; a system one (the small one first) is
+# only the fallback, so it is a suggestion.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-translations-l10n, fonts-liberation2, fluid-soundfont-gm | timgm6mb-soundfont")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "timgm6mb-soundfont | fluid-soundfont-gm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 include(CPack)

@@ -19,17 +19,24 @@ echo "package: $(basename "$deb"), $(du -k "$deb" | cut -f1) KiB, installed $(dp
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # Linked libraries (found by dpkg-shlibdeps) and what the program opens by
-# name: the toolkit's Dutch texts, the font, a soundfont.
+# name: the toolkit's Dutch texts, the font. The program brings its own
+# soundfont: a system one is only suggested, never pulled in.
+names() { echo "$1" | tr ',|' '\n\n' | sed 's/ *(.*//; s/^ *//; s/ *$//'; }
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 libfluidsynth3 libmpg123-0 libsoxr0 libpulse0 \
-    qt6-translations-l10n fonts-liberation2 fluid-soundfont-gm; do
-    echo "$depends" | tr ',|' '\n\n' | sed 's/ *(.*//; s/^ *//; s/ *$//' | grep -q -x "$needed" || fail "Depends lacks $needed"
+    qt6-translations-l10n fonts-liberation2; do
+    names "$depends" | grep -q -x "$needed" || fail "Depends lacks $needed"
 done
+names "$depends" | grep -q -e soundfont && fail "Depends pulls in a system soundfont"
+suggests=$(dpkg-deb -f "$deb" Suggests)
+echo "Suggests: $suggests"
+names "$suggests" | grep -q -x timgm6mb-soundfont || fail "Suggests lacks the small soundfont"
 for tool in cmake g++ qt6-base-dev abcmidi sox lame; do
     echo "$depends" | grep -q -w "$tool" && fail "Depends names the build tool $tool"
 done
 
 dpkg-deb -c "$deb" >"$WORK/contents"
 for path in ./usr/bin/liedolo ./usr/lib/liedolo/liedolo ./usr/lib/liedolo/Beeld ./usr/share/liedolo/Geluid/ \
+    ./usr/share/liedolo/Instrumenten/liedolo.sf2 \
     ./usr/share/liedolo/Data/Lijst1.txt ./usr/share/applications/org.example.Liedolo.desktop; do
     grep -q " $path" "$WORK/contents" || fail "the package lacks $path"
 done
