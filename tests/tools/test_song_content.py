@@ -1,6 +1,7 @@
 """The songs of "4 tot 10 jaar" and "10 tot 100 jaar" as a child meets them:
 the lyrics on screen (W: lines) are the words sung under the notes (w:
-lines), verse by verse, and every melody lies within its section's range.
+lines), verse by verse, and every melody lies within its section's range;
+and every picture of the program has a main motif of its own.
 Run with /usr/bin/python3 -m unittest discover -s tests/tools"""
 import pathlib
 import re
@@ -10,10 +11,12 @@ import unittest
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools"))
 import abcsubset  # noqa: E402
+import build_assets  # noqa: E402
 import catalogue  # noqa: E402
 import songsource  # noqa: E402
 
-SONGS = ROOT / "content" / "songs"
+CONTENT = ROOT / "content"
+SONGS = CONTENT / "songs"
 # Lowest and highest MIDI pitch per section (by menu caption): young voices
 # C4-D5, older children and grown-ups A3-E5.
 RANGES = {"4 tot 10 jaar": (60, 74), "10 tot 100 jaar": (57, 76)}
@@ -96,6 +99,24 @@ def section_of_each_song():
     return sections
 
 
+def main_motif(spec):
+    """The first emoji of a picture spec as a child sees it: a variation
+    selector or a skin tone does not make another picture, nor does drawing
+    the emoji twice side by side ("two bears")."""
+    token = re.sub("[\ufe0f\U0001F3FB-\U0001F3FF]", "", spec.split(";")[0].split()[0])
+    repeated = re.fullmatch(r"(.+?)\1+", token)
+    return repeated.group(1) if repeated else token
+
+
+def picture_sources():
+    """Every source the program paints a picture from: the songs, the kind
+    voor kind songs that have a picture, and the picture files (decorations,
+    the start picture and the pictures of the screens)."""
+    kind = [path for path in sorted((CONTENT / "kind").glob("*.abc"))
+            if songsource.read(path).comments.get("picture")]
+    return sorted(SONGS.glob("*.abc")) + kind + sorted((CONTENT / "pictures").glob("*.txt"))
+
+
 FIXTURE = """% origin: original
 % picture: 🐸 ; meadow ; A frog
 X:1
@@ -133,6 +154,12 @@ class Checks(unittest.TestCase):
         for top, (low, high), expected in cases:
             self.assertEqual(range_faults(self.song(top=top), low, high), expected, (top, low, high))
 
+    def test_main_motif_ignores_variation_skin_tone_and_doubling(self):
+        cases = [("🐻🐻 🍞 ; forest ; x", "🐻"), ("👵🏽 🚲 ; city ; x", "👵"), ("☀️ ; sky ; x", "☀"),
+                 ("🇩🇪🇫🇷 🐴 ; meadow ; x", "🇩🇪🇫🇷"), ("🐴 🐴 ; farm ; x", "🐴")]
+        for spec, motif in cases:
+            self.assertEqual(main_motif(spec), motif, spec)
+
 
 class Songs(unittest.TestCase):
     """Every song source of the two song sections."""
@@ -166,14 +193,15 @@ class Songs(unittest.TestCase):
                 faults.append("%s: an original song that opens with its title %r" % (path.name, song.title))
         self.assertEqual(faults, [], "\n" + "\n".join(faults))
 
-    def test_every_song_has_a_main_motif_of_its_own(self):
+    def test_every_picture_has_a_main_motif_of_its_own(self):
         # The first emoji of the picture is drawn large in the middle: two
-        # songs with the same one look alike to a child.
-        songs_by_motif = {}
-        for path in sorted(SONGS.glob("*.abc")):
-            motif = abcsubset.parse_file(path).picture.split(";")[0].split()[0].replace("\ufe0f", "")
-            songs_by_motif.setdefault(motif, []).append(path.stem)
-        shared = {motif: stems for motif, stems in songs_by_motif.items() if len(stems) > 1}
+        # pictures with the same one look alike to a child, whether they are
+        # songs, kind voor kind songs or decorations.
+        sources_by_motif = {}
+        for path in picture_sources():
+            motif = main_motif(build_assets.picture_spec(path))
+            sources_by_motif.setdefault(motif, []).append(str(path.relative_to(CONTENT)))
+        shared = {motif: sources for motif, sources in sources_by_motif.items() if len(sources) > 1}
         self.assertEqual(shared, {})
 
 
