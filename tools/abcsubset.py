@@ -25,7 +25,7 @@ import songsource
 LOWEST = 60   # C, middle C
 HIGHEST = 76  # e, an octave and a third above
 SCENES = {"meadow", "sky", "sea", "night", "room", "snow", "autumn", "rain",
-          "farm", "city", "forest", "beach", "stage", "morning"}
+          "farm", "city", "forest", "beach", "stage", "morning", "mill"}
 ORIGINS = {"traditional", "original", "traditional tune, original text"}
 
 _STEP = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}

@@ -652,6 +652,55 @@ public:
                    i % 2 ? QColor(255, 255, 255) : QColor(255, 130, 170));
     }
 
+    // A Dutch smock mill: a tapering body with a stage round it, a cap and
+    // four sails turned a little, so it looks as if they turn.
+    void windmill(double x, double ground, double s)
+    {
+        const double top = ground - s * 0.72, hub = top - s * 0.08;
+        QPolygonF body;
+        body << QPointF(x - s * 0.2, ground) << QPointF(x - s * 0.1, top) << QPointF(x + s * 0.1, top)
+             << QPointF(x + s * 0.2, ground);
+        p.setBrush(QColor(70, 110, 80));
+        p.drawPolygon(body);
+        p.setBrush(QColor(235, 225, 200));
+        p.drawRect(QRectF(x - s * 0.26, ground - s * 0.3, s * 0.52, s * 0.035)); // the stage
+        p.setBrush(QColor(120, 70, 40));
+        p.drawRoundedRect(QRectF(x - s * 0.055, ground - s * 0.16, s * 0.11, s * 0.16), s * 0.04, s * 0.04);
+        p.setBrush(QColor(255, 250, 205));
+        p.drawEllipse(QPointF(x, ground - s * 0.48), s * 0.035, s * 0.035);
+        p.setBrush(QColor(60, 60, 70));
+        p.drawChord(QRectF(x - s * 0.14, top - s * 0.12, s * 0.28, s * 0.22), 0, 180 * 16); // the cap
+        for (int i = 0; i < 4; ++i) {
+            p.save();
+            p.translate(x, hub);
+            p.rotate(20 + i * 90);
+            p.setBrush(QColor(150, 95, 55));
+            p.drawRect(QRectF(-s * 0.015, 0, s * 0.03, s * 0.58)); // the stock
+            p.setBrush(QColor(215, 70, 55));
+            p.drawRect(QRectF(s * 0.015, s * 0.1, s * 0.12, s * 0.48)); // the sail cloth, red as in the song
+            p.setPen(QPen(QColor(150, 95, 55), s * 0.008));
+            for (int r = 1; r < 6; ++r)
+                p.drawLine(QPointF(s * 0.015, s * (0.1 + r * 0.096)), QPointF(s * 0.135, s * (0.1 + r * 0.096)));
+            p.setPen(Qt::NoPen);
+            p.restore();
+        }
+        p.setBrush(QColor(200, 50, 45));
+        p.drawEllipse(QPointF(x, hub), s * 0.03, s * 0.03);
+    }
+
+    void mill()
+    {
+        // A polder: flat land under a wide sky, a ditch and the mill.
+        vertical(QColor(110, 190, 255), QColor(215, 240, 255), 0, h * 0.76);
+        sun(w * 0.86, h * 0.1, m() * 0.055);
+        cloud(w * 0.2, h * 0.08, m() * 0.16);
+        p.fillRect(QRectF(0, h * 0.74, w, h * 0.26), QColor(120, 195, 75));
+        p.fillRect(QRectF(0, h * 0.74, w, h * 0.012), QColor(95, 170, 60));
+        p.setBrush(QColor(80, 160, 230));
+        p.drawRect(QRectF(0, h * 0.9, w, h * 0.035));
+        windmill(w * 0.4, h * 0.76, std::min(m() * 0.62, h * 0.52));
+    }
+
     void playground()
     {
         // The meadow with a sandpit; the swing itself is drawn around the
@@ -669,6 +718,7 @@ public:
             {"autumn", &Scene::autumn}, {"rain", &Scene::rain},       {"farm", &Scene::farm},
             {"city", &Scene::city},     {"forest", &Scene::forest},   {"beach", &Scene::beach},
             {"stage", &Scene::stage},   {"morning", &Scene::morning}, {"playground", &Scene::playground},
+            {"mill", &Scene::mill},
         };
         auto it = scenes.find(name);
         if (it == scenes.end())
@@ -693,8 +743,14 @@ struct Placement {
     double x, y, size;
 };
 
-std::vector<Placement> placements(int count)
+std::vector<Placement> placements(int count, bool beside)
 {
+    if (beside) {
+        // The scene draws the large figure itself (the mill): the emoji stand
+        // in front of it and in the free corners, the first one largest.
+        const std::vector<Placement> all = {{0.76, 0.8, 0.3}, {0.86, 0.3, 0.2}, {0.14, 0.86, 0.18}, {0.88, 0.55, 0.16}};
+        return std::vector<Placement>(all.begin(), all.begin() + count);
+    }
     switch (count) {
     case 1: return {{0.5, 0.56, 0.66}};
     case 2: return {{0.45, 0.58, 0.58}, {0.8, 0.22, 0.28}};
@@ -898,7 +954,7 @@ int main(int argc, char **argv)
         shadow = scene.grounded;
         if (!drawn)
             fail(QStringLiteral("unknown scene \"%1\" (meadow, sky, sea, night, room, snow, autumn, rain, farm, city, "
-                                "forest, beach, stage, morning, playground)")
+                                "forest, beach, stage, morning, playground, mill)")
                      .arg(spec.scene));
     }
 
@@ -911,7 +967,7 @@ int main(int argc, char **argv)
         for (int i = 1; i < spec.emoji.size(); ++i)
             drawEmoji(p, spec.emoji[i], QPointF(width * (i % 2 ? 0.15 : 0.85), height * 0.3), height * 0.25, false);
     } else {
-        const auto places = placements(int(spec.emoji.size()));
+        const auto places = placements(int(spec.emoji.size()), spec.scene == QLatin1String("mill"));
         const double m = std::min(width, height);
         if (spec.scene == QLatin1String("playground"))
             drawSwing(p, QPointF(places[0].x * width, places[0].y * height), places[0].size * m, height);
