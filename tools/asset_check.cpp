@@ -4,7 +4,8 @@
 // for it, pictures must decode, and tunes and sung versions must sound within
 // their first seconds when played by the program's own sound engine. Every
 // song with a title must have lyrics, every version of a song with lyrics
-// must have its timed words beside it (the lyrics' lines, times rising), and
+// must have its timed words beside it (the lyrics' lines, times rising), every
+// sheet of music its bars (inside the sheet, as many as the versions play), and
 // every note picture a page shows must be compiled into the program.
 //
 //   liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont F] [--list]
@@ -56,6 +57,14 @@ struct TimedWordsCheck {
     QString lyrics;
 };
 
+// The bars beside a sheet of music, and the versions whose timed words say
+// when each bar is played.
+struct SheetBarsCheck {
+    AssetFile sheet;
+    QString owner;
+    std::vector<std::pair<AssetKind, AssetFile>> versions; // their .lrc files
+};
+
 // The versions that sing the song's words; the sung one sings all of them,
 // the arrangements as many verses as they play the tune.
 constexpr AssetKind versionsWithWords[] = {AssetKind::NormalTune, AssetKind::ExtraTune, AssetKind::SungVersion,
@@ -94,6 +103,38 @@ public:
             return;
         }
         checkSound(what, path);
+    }
+
+    void check(const SheetBarsCheck &c)
+    {
+        ++m_checked;
+        const AssetFile barsFile = sheetBarsFile(c.sheet);
+        const QString path = SongCatalogue::instance().assetPath(AssetKind::SheetMusic, barsFile);
+        const QString what = QStringLiteral("%1/%2 (%3)").arg(barsFile.folder, barsFile.name, c.owner);
+        QString error;
+        const std::optional<std::vector<QRect>> bars = readSheetBars(path, &error);
+        if (!bars) {
+            problem(what, QFileInfo(path).isFile() ? QStringLiteral("not the bars of a sheet: %1").arg(error)
+                                                   : QStringLiteral("missing: no file %1").arg(path));
+            return;
+        }
+        const QSize sheet = QImageReader(SongCatalogue::instance().assetPath(AssetKind::SheetMusic, c.sheet)).size();
+        if (bars->empty())
+            problem(what, QStringLiteral("no bar"));
+        for (size_t i = 0; i < bars->size(); ++i)
+            if (!QRect(QPoint(0, 0), sheet).contains((*bars)[i])) {
+                problem(what, QStringLiteral("bar %1 lies outside the sheet").arg(i + 1));
+                break;
+            }
+        // Each version plays the tune whole, once or more.
+        for (const auto &[kind, lrc] : c.versions) {
+            const auto timed = TimedLyrics::read(SongCatalogue::instance().assetPath(kind, lrc));
+            if (timed && !bars->empty() && timed->barStarts().size() % bars->size() != 0)
+                problem(what, QStringLiteral("%1 times %2 bars, the sheet has %3")
+                                  .arg(lrc.name)
+                                  .arg(timed->barStarts().size())
+                                  .arg(bars->size()));
+        }
     }
 
     void check(const TimedWordsCheck &c)
@@ -240,6 +281,7 @@ int main(int argc, char **argv)
     Checker checker(soundfont);
     std::vector<Check> checks;
     std::vector<TimedWordsCheck> timedWords;
+    std::vector<SheetBarsCheck> sheetBars;
     int songs = 0;
     for (const CatalogueSection &section : SongCatalogue::instance().sections()) {
         if (!sections.isEmpty() && !sections.contains(section.number))
@@ -256,9 +298,14 @@ int main(int argc, char **argv)
                 for (const auto &[kind, file] : entry.files)
                     checks.push_back({kind, file, owner});
                 const QString lyrics = entry.lyrics();
+                std::vector<std::pair<AssetKind, AssetFile>> timedVersions;
                 for (AssetKind kind : versionsWithWords)
-                    if (const auto sound = entry.file(kind); sound && !lyrics.trimmed().isEmpty())
+                    if (const auto sound = entry.file(kind); sound && !lyrics.trimmed().isEmpty()) {
                         timedWords.push_back({kind, timedWordsFile(*sound), owner, lyrics});
+                        timedVersions.emplace_back(kind, timedWordsFile(*sound));
+                    }
+                if (const auto sheet = entry.file(AssetKind::SheetMusic))
+                    sheetBars.push_back({*sheet, owner, timedVersions});
                 // The extra arrangement must be another piece of music, not
                 // the plain one under a second name.
                 const auto normal = entry.file(AssetKind::NormalTune), extra = entry.file(AssetKind::ExtraTune);
@@ -291,11 +338,15 @@ int main(int argc, char **argv)
             std::printf("%s/%s\n", qPrintable(c.file.folder), qPrintable(c.file.name.trimmed()));
         for (const TimedWordsCheck &c : timedWords)
             std::printf("%s/%s\n", qPrintable(c.file.folder), qPrintable(c.file.name));
+        for (const SheetBarsCheck &c : sheetBars)
+            std::printf("%s/%s\n", qPrintable(c.sheet.folder), qPrintable(sheetBarsFile(c.sheet).name));
         return 0;
     }
     for (const Check &c : unique)
         checker.check(c);
     for (const TimedWordsCheck &c : timedWords)
+        checker.check(c);
+    for (const SheetBarsCheck &c : sheetBars)
         checker.check(c);
 
     std::printf("asset check: %d songs, %d files checked in %s, %d problem(s)\n", songs, checker.checked(),

@@ -581,7 +581,8 @@ def engrave(abc, scale, bars, page_width, work, label, verses=False):
     src = d / "sheet.abc"
     text, line_map = sheet_source(abc, scale, bars, page_width, verses)
     src.write_text(text, encoding="utf-8")
-    proc = run(["abcm2ps", "-g", "-O", str(d / "sheet"), str(src)], label)
+    # -A marks where each note and bar lies (elements the rasteriser ignores).
+    proc = run(["abcm2ps", "-A", "-g", "-O", str(d / "sheet"), str(src)], label)
     messages = (proc.stdout + proc.stderr).splitlines()
     layout = any(any(k in m.lower() for k in LAYOUT_ERRORS) for m in messages)
     faults = []
@@ -668,14 +669,69 @@ def with_room_below(svg, pixels=8):
 
 
 def rasterise(svg, label):
+    """The engraving as a PNG cut to its ink: (file, width, height, where the
+    cut began in the full picture as (x, y))."""
     svg.write_text(with_room_below(hyphens_as_text(svg.read_text(encoding="utf-8"))), encoding="utf-8")
     png = svg.with_suffix(".png")
     run_ok(["rsvg-convert", "--zoom", str(SHEET_PIXEL_RATIO), "--background-color", "white", "-o", str(png),
             str(svg)], label)
+    box = run_ok(["convert", str(png), "-format", "%@", "info:"], label).stdout.strip()
+    m = re.fullmatch(r"\d+x\d+\+(-?\d+)\+(-?\d+)", box)
+    if not m:
+        raise GeneratorError("%s: the engraving has no ink to cut to (%r)" % (label, box))
     trimmed = svg.with_name("trimmed.png")
     run_ok(["convert", str(png), "-trim", "+repage", str(trimmed)], label)
     w, h = image_size(trimmed, label)
-    return trimmed, w, h
+    return trimmed, w, h, (int(m.group(1)), int(m.group(2)))
+
+
+# What abcm2ps -A writes for each bar line and note: its box in the units of
+# the music's drawing group, whose scale the group's transform gives.
+SVG_MARK = re.compile(r'<abc type="([A-Za-z])" row="\d+" col="\d+" x="([\d.-]+)" y="([\d.-]+)" '
+                      r'width="([\d.]+)" height="([\d.]+)"/>')
+SVG_MUSIC_SCALE = re.compile(r'<g [^>]*transform="scale\(([\d.]+)\)"')
+
+
+def bar_boxes(svg_text):
+    """Each bar of the engraving as (left, top, right, bottom) in the SVG's
+    pixels: from the bar line before it (or the first note of its staff) to
+    its own bar line, over the height of its staff."""
+    scale_match = SVG_MUSIC_SCALE.search(svg_text)
+    if not scale_match:
+        return []
+    unit = float(scale_match.group(1))
+    marks = [(kind, float(x), float(y), float(w), float(h)) for kind, x, y, w, h in SVG_MARK.findall(svg_text)]
+    staves = sorted({y for kind, _, y, _, _ in marks if kind == "B"})
+    if not staves:
+        return []
+    # A note's box sits at its own height, nearest its staff's.
+    first_note = {}
+    for kind, x, y, _, _ in marks:
+        if kind == "N":
+            staff = min(staves, key=lambda s: abs(s - y))
+            first_note[staff] = min(first_note.get(staff, x), x)
+    boxes = []
+    for kind, x, y, w, h in marks:
+        if kind != "B":
+            continue
+        previous = [b for b in boxes if b[1] == y]
+        left = previous[-1][2] if previous else first_note.get(y, x)
+        boxes.append((left, y, x + w / 2, y + h))
+    return [tuple(v * unit for v in box) for box in boxes]
+
+
+def sheet_bars(svg_text, cut, resize, offset):
+    """The bars' boxes in the sheet's own pixels, one 'x y width height' line
+    each: the SVG zoomed, cut to its ink, resized and placed as the sheet."""
+    (cut_x, cut_y), (off_x, off_y) = cut, offset
+
+    def place(v, cut_at, off):
+        return round((v * SHEET_PIXEL_RATIO - cut_at) * resize + off)
+    lines = []
+    for left, top, right, bottom in bar_boxes(svg_text):
+        x, y = place(left, cut_x, off_x), place(top, cut_y, off_y)
+        lines.append("%d %d %d %d" % (x, y, place(right, cut_x, off_x) - x, place(bottom, cut_y, off_y) - y))
+    return lines
 
 
 def image_size(path, label):
@@ -721,16 +777,33 @@ def make_sheet(job, work):
         raise GeneratorError("%s: abcm2ps found no layout for the notes" % job["label"])
     if further_verses(abc):
         best = engrave(abc, best["scale"], best["bars"], sheet_width, work, job["label"], verses=True) or best
-    png, width, height = rasterise(best["svg"], job["label"])
+    png, width, height, cut = rasterise(best["svg"], job["label"])
     out = pathlib.Path(work) / "sheet.gif"
     full_width, margin = sheet_width * SHEET_PIXEL_RATIO, 4 * SHEET_PIXEL_RATIO
     resize = [] if width <= full_width - 2 * margin else ["-resize", "%dx" % (full_width - 2 * margin)]
-    height = (round(height * (full_width - 2 * margin) / width) if resize else height) + 2 * margin
+    factor = (full_width - 2 * margin) / width if resize else 1.0
+    height = (round(height * factor) if resize else height) + 2 * margin
+    write_sheet_bars(job, work, best["svg"], cut, factor, ((full_width - round(width * factor)) // 2, margin))
     # +dither before -colors: dithering would turn the thin staff lines dotted.
     run_ok(["convert", str(png)] + resize +
            ["-background", "white", "-gravity", "center", "-extent", "%dx%d" % (full_width, height),
             "+dither", "-colors", "255", str(out)], job["label"])
     return out
+
+
+# Where a sheet's bar boxes are written in the work folder; run_job puts them
+# beside the sheet, under its name with .bars.
+SHEET_BARS = "sheet.bars"
+
+
+def write_sheet_bars(job, work, svg, cut, resize, offset):
+    """The sheet's bars, where the player page marks the bar being played;
+    one per bar of the song, or the engraving is not what we think it is."""
+    lines = sheet_bars(svg.read_text(encoding="utf-8"), cut, resize, offset)
+    bars = max((note.bar for note in abcsubset.parse_file(job["source"]).notes), default=-1) + 1
+    if len(lines) != bars:
+        raise GeneratorError("%s: the engraving shows %d bars, the song has %d" % (job["label"], len(lines), bars))
+    (pathlib.Path(work) / SHEET_BARS).write_text("\n".join(lines) + "\n", encoding="ascii")
 
 
 def make_tune(job, work):
@@ -871,11 +944,12 @@ def run_job(job):
         tmp = target.with_name(target.name + ".part")
         shutil.copyfile(made, tmp)
         os.replace(tmp, target)
-        timed = pathlib.Path(work) / TIMED_WORDS
-        if timed.exists():
-            # The words go beside the sound they were timed for.
-            shutil.copyfile(timed, tmp)
-            os.replace(tmp, target.with_suffix(".lrc"))
+        # The timed words go beside the sound they were timed for, the bars
+        # beside their sheet.
+        for companion, suffix in ((TIMED_WORDS, ".lrc"), (SHEET_BARS, ".bars")):
+            if (pathlib.Path(work) / companion).exists():
+                shutil.copyfile(pathlib.Path(work) / companion, tmp)
+                os.replace(tmp, target.with_suffix(suffix))
         result["ok"] = True
     except ContentError as e:
         result["error"] = "content error: %s" % e

@@ -148,7 +148,8 @@ def lrc(song, verses, onset, ending, sound_seconds=None):
         lines = verse_lines(song, verse, [text for text, _ in group], lambda n, v=verse: onset(v, n),
                             lambda n, v=verse: ending(v, n))
         timed += [(pieces, end, opens) for (pieces, end), (_, opens) in zip(lines, group)]
-    head = ["[ti:%s]" % song.title.replace("]", ")")]
+    head = ["[ti:%s]" % song.title.replace("]", ")"),
+            "[bars:%s]" % " ".join("%.2f" % t for t in bar_starts(song, verses, onset))]
     body = []
     for k, (pieces, end, opens) in enumerate(timed):
         if opens and body:
@@ -163,6 +164,39 @@ def lrc(song, verses, onset, ending, sound_seconds=None):
     if sound_seconds is not None and last > sound_seconds:
         raise TimingError("the last word ends at %.2f s, after the sound (%.2f s)" % (last, sound_seconds))
     return "\n".join(head + body) + "\n"
+
+
+def bar_starts(song, verses, onset):
+    """When each bar of the tune begins in each verse, as heard: from the
+    first of its notes that has a time, less how far into the bar that note
+    lies in the score. A bar without one (rests, or notes without a word)
+    follows the bar before it at the score's pace. The sheet music's marker
+    moves on these."""
+    bars = max((note.bar for note in song.notes), default=-1) + 1
+    start_of = {}
+    for note in song.notes:
+        start_of.setdefault(note.bar, note.start_seconds)
+    out = []
+    for verse in range(verses):
+        known = {}
+        for index, note in enumerate(song.notes):
+            if note.bar in known or note.pitch is None or note.tied:
+                continue
+            try:
+                known[note.bar] = onset(verse, index) - (note.start_seconds - start_of[note.bar])
+            except (TimingError, KeyError, IndexError):
+                continue
+        if not known:
+            continue
+        first = min(known)
+        times = [known[first] - (start_of[first] - start_of[bar]) for bar in range(first)]
+        for bar in range(first, bars):
+            times.append(known.get(bar, times[-1] + start_of[bar] - start_of[bar - 1] if times else 0.0))
+        out += times
+    # A consonant sung ahead of the beat must not put a bar before the last.
+    for k in range(1, len(out)):
+        out[k] = max(out[k], out[k - 1])
+    return [max(0.0, t) for t in out]
 
 
 STAMP = re.compile(r"[\[<](\d+):(\d+\.\d+)[\]>]")

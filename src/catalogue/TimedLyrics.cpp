@@ -80,11 +80,44 @@ QStringList lyricsLines(const QString &lyrics)
 
 } // namespace
 
-AssetFile timedWordsFile(const AssetFile &sound)
+static AssetFile besideWithSuffix(const AssetFile &file, const QString &suffix)
 {
-    const QString name = sound.name.trimmed();
+    const QString name = file.name.trimmed();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return {sound.folder, (dot < 0 ? name : name.left(dot)) + QStringLiteral(".lrc")};
+    return {file.folder, (dot < 0 ? name : name.left(dot)) + suffix};
+}
+
+AssetFile timedWordsFile(const AssetFile &sound) { return besideWithSuffix(sound, QStringLiteral(".lrc")); }
+
+AssetFile sheetBarsFile(const AssetFile &sheet) { return besideWithSuffix(sheet, QStringLiteral(".bars")); }
+
+std::optional<std::vector<QRect>> readSheetBars(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
+    std::vector<QRect> bars;
+    int number = 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        ++number;
+        if (line.trimmed().isEmpty())
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        int values[4] = {};
+        bool ok = fields.size() == 4;
+        for (int i = 0; ok && i < 4; ++i)
+            values[i] = fields[i].toInt(&ok);
+        if (!ok || values[2] <= 0 || values[3] <= 0) {
+            if (error)
+                *error = QStringLiteral("line %1 is not \"x y width height\"").arg(number);
+            return std::nullopt;
+        }
+        bars.emplace_back(values[0], values[1], values[2], values[3]);
+    }
+    return bars;
 }
 
 QString TimedLine::text() const
@@ -105,6 +138,11 @@ std::optional<TimedLyrics> TimedLyrics::parse(const QString &text, QString *erro
         line = line.trimmed();
         if (line.isEmpty()) {
             afterEmpty = true;
+            continue;
+        }
+        if (line.startsWith(QLatin1String("[bars:")) && line.endsWith(QLatin1Char(']'))) {
+            if (!lyrics.readBars(line.mid(6, line.size() - 7), error))
+                return std::nullopt;
             continue;
         }
         if (isTag(line) && !readStamp(line.mid(1, line.indexOf(QLatin1Char(']')) - 1)))
@@ -149,6 +187,8 @@ QStringList TimedLyrics::problemsAgainst(const QString &lyrics, bool wholeText) 
                             .arg(m_lines[i].text().trimmed(), shown[int(i)]);
             break;
         }
+    if (!std::is_sorted(m_barStarts.begin(), m_barStarts.end()))
+        problems << QStringLiteral("the bars' times go back");
     double previous = 0;
     for (size_t i = 0; i < m_lines.size(); ++i) {
         std::vector<double> times{m_lines[i].start};
@@ -164,6 +204,25 @@ QStringList TimedLyrics::problemsAgainst(const QString &lyrics, bool wholeText) 
         }
     }
     return problems;
+}
+
+bool TimedLyrics::readBars(const QString &times, QString *error)
+{
+    for (const QString &time : times.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        m_barStarts.push_back(time.toDouble(&ok));
+        if (!ok) {
+            if (error)
+                *error = QStringLiteral("bars: not a time: \"%1\"").arg(time);
+            return false;
+        }
+    }
+    return true;
+}
+
+int TimedLyrics::barAt(double seconds) const
+{
+    return int(std::upper_bound(m_barStarts.begin(), m_barStarts.end(), seconds) - m_barStarts.begin()) - 1;
 }
 
 int TimedLyrics::lineAt(double seconds) const

@@ -2,6 +2,7 @@
 
 #include "AssetPath.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -34,6 +35,11 @@ struct TimedLine {
 // The timed words of a version lie beside its sound, under its name with .lrc.
 AssetFile timedWordsFile(const AssetFile &sound);
 
+// The bars of a sheet of music lie beside it, under its name with .bars: one
+// line "x y width height" per bar of the song, in the sheet's own pixels.
+AssetFile sheetBarsFile(const AssetFile &sheet);
+std::optional<std::vector<QRect>> readSheetBars(const QString &path, QString *error = nullptr);
+
 class TimedLyrics {
 public:
     // Reads Enhanced LRC text; a line that is neither a tag nor a timed line,
@@ -56,8 +62,17 @@ public:
     // The syllable of that line being sung, -1 before its first.
     int syllableAt(int line, double seconds) const;
 
+    // When each bar of the tune begins, pass after pass, from the file's
+    // "[bars:2.40 4.90 ...]" tag (seconds); empty where it has none.
+    const std::vector<double> &barStarts() const { return m_barStarts; }
+    // The bar being played (an index into barStarts()), -1 before the first.
+    int barAt(double seconds) const;
+
 private:
+    bool readBars(const QString &times, QString *error);
+
     std::vector<TimedLine> m_lines;
+    std::vector<double> m_barStarts;
 };
 
 } // namespace liedolo

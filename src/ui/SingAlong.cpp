@@ -64,6 +64,15 @@ void SingAlong::stop()
     m_timer.stop();
     m_scroll->stop();
     light(-1, -1);
+    playBar(-1);
+}
+
+void SingAlong::playBar(int bar)
+{
+    if (bar == m_bar)
+        return;
+    m_bar = bar;
+    emit barChanged(bar);
 }
 
 std::pair<int, int> SingAlong::sungAt(double seconds) const
@@ -92,6 +101,7 @@ void SingAlong::tick()
         return;
     }
     m_heard = true;
+    playBar(m_words.barAt(*seconds));
     const auto [line, syllable] = sungAt(*seconds);
     if (line != m_litLine && line >= 0)
         scrollTo(line);

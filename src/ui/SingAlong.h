@@ -38,6 +38,8 @@ public:
     // The line lit (an index into the timed words), -1 for none; for tests.
     int litLine() const { return m_litLine; }
     int litSyllable() const { return m_litSyllable; }
+    // The bar being played, an index into the timed words' bars; -1 for none.
+    int bar() const { return m_bar; }
 
     // How long the next verse's first line lights before it is sung, and
     // how long a version may take to start before following gives up.
@@ -45,9 +47,14 @@ public:
     static constexpr int startWaitMs = 3000;
     static constexpr int tickMs = 40;
 
+signals:
+    // The bar being played changed; -1 when the music stopped.
+    void barChanged(int bar);
+
 private:
     void tick();
     void light(int line, int syllable);
+    void playBar(int bar);
     void scrollTo(int line);
     std::pair<int, int> sungAt(double seconds) const;
 
@@ -62,6 +69,7 @@ private:
     bool m_heard = false;           // the version has been heard playing
     int m_litLine = -1;
     int m_litSyllable = -1;
+    int m_bar = -1;
 };
 
 } // namespace liedolo

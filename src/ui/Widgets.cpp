@@ -110,12 +110,33 @@ void PictureBox::setImage(const QImage &image)
     update();
 }
 
+void PictureBox::setMarker(const QRect &imageRect)
+{
+    if (imageRect == m_marker)
+        return;
+    m_marker = imageRect;
+    update();
+}
+
+QRect PictureBox::onWidget(const QRect &imageRect) const
+{
+    if (m_image.isNull() || imageRect.isEmpty())
+        return {};
+    const double sx = double(width()) / m_image.width(), sy = double(height()) / m_image.height();
+    return QRectF(imageRect.x() * sx, imageRect.y() * sy, imageRect.width() * sx, imageRect.height() * sy)
+        .toAlignedRect();
+}
+
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (!m_image.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(rect(), m_image);
+    }
+    if (!m_marker.isEmpty()) {
+        // Quiet: a light wash the notes stay readable through.
+        painter.fillRect(onWidget(m_marker), QColor(255, 214, 0, 60));
     }
     if (m_border) {
         painter.setPen(QPen(Qt::black, 1));
@@ -145,6 +166,15 @@ void ScrollingPicture::setScale(double scale)
 {
     m_scale = scale;
     resizePicture();
+}
+
+void ScrollingPicture::setMarker(const QRect &imageRect)
+{
+    m_picture->setMarker(imageRect);
+    if (!imageRect.isEmpty()) {
+        const QRect shown = m_picture->onWidget(imageRect);
+        ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2, shown.height() / 2);
+    }
 }
 
 void ScrollingPicture::resizePicture()

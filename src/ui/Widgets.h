@@ -82,6 +82,12 @@ public:
         m_border = border;
         update();
     }
+    // A soft mark over part of the picture (in the image's pixels); an empty
+    // rectangle takes it away.
+    void setMarker(const QRect &imageRect);
+    const QRect &marker() const { return m_marker; }
+    // Where a part of the image lies on the widget as it is drawn.
+    QRect onWidget(const QRect &imageRect) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -89,6 +95,7 @@ protected:
 private:
     QImage m_image;
     bool m_border = false;
+    QRect m_marker;
 };
 
 // Picture shown at its own size (scaled with the page) that scrolls where it
@@ -100,6 +107,9 @@ public:
     void setImage(const QImage &image);
     const QImage &image() const { return m_picture->image(); }
     void setScale(double scale);
+    // Marks a part of the picture (its pixels) and scrolls it into view.
+    void setMarker(const QRect &imageRect);
+    const QRect &marker() const { return m_picture->marker(); }
 
 private:
     void resizePicture();

@@ -120,6 +120,20 @@ class Pipeline(unittest.TestCase):
         self.assertEqual(width, ratio * round(lyrics_area[2] / 15))
         self.assertLessEqual(height, ratio * round(lyrics_area[3] / 15))
 
+    def test_sheet_has_a_box_per_bar_and_each_version_its_timed_words(self):
+        bars = [tuple(map(int, line.split())) for line in
+                (self.app / "Beeld2/kikker2.bars").read_text(encoding="ascii").splitlines()]
+        song = abcsubset.parse_file(self.root / "content/songs/kikker.abc")
+        self.assertEqual(len(bars), song.notes[-1].bar + 1)
+        width, height = gif_size(self.app / "Beeld2/kikker2.gif")
+        for x, y, w, h in bars:
+            self.assertTrue(0 <= x and x + w <= width and 0 <= y and y + h <= height, (x, y, w, h))
+        for rel in ["Geluid/kikker.lrc", "Geluid2/kikker2.lrc", "Geluid3/kikker.lrc"]:
+            text = (self.app / rel).read_text(encoding="utf-8")
+            starts = [float(t) for t in re.search(r"^\[bars:([\d. ]+)\]$", text, re.M).group(1).split()]
+            self.assertEqual(len(starts) % len(bars), 0, rel)
+            self.assertEqual(starts, sorted(starts), rel)
+
     def test_tunes_start_at_once_and_end_with_their_last_note(self):
         for rel in ["Geluid/kikker.mid", "Geluid2/kikker2.mid", "Geluid2/kikker2b.mid", "Geluid/deuntje.mid",
                     "Geluid6/zonnig.mid", "Geluid6/trom.mid"]:
@@ -315,6 +329,18 @@ class Sources(unittest.TestCase):
         self.assertEqual(marks, [("215.62", "84.10"), ("12.50", "84.10"), ("37.50", "84.10")])
         self.assertNotIn("stroke-dasharray", out)
         self.assertIn('d="M285.25 58.00v-24.00"', out)
+
+    def test_bar_boxes_run_from_bar_line_to_bar_line_and_land_on_the_sheet(self):
+        # Two staves of two bars; the music drawn at scale 0.5. A staff's
+        # first bar starts at its first note, the next at the bar line.
+        marks = [("N", 20, 30), ("N", 60, 27), ("B", 90, 32), ("B", 190, 32),
+                 ("N", 18, 105), ("B", 95, 105.4), ("B", 180, 105.4)]
+        svg = '<g stroke-width="0.70" transform="scale(0.5)">\n' + "\n".join(
+            '<abc type="%s" row="21" col="3" x="%.2f" y="%.2f" width="20.00" height="32"/>' % m for m in marks)
+        self.assertEqual(build_assets.bar_boxes(svg), [(10.0, 16.0, 50.0, 32.0), (50.0, 16.0, 100.0, 32.0),
+                                                       (9.0, 52.7, 52.5, 68.7), (52.5, 52.7, 95.0, 68.7)])
+        # Zoomed twice, cut at (4, 6), halved and placed 8 pixels in.
+        self.assertEqual(build_assets.sheet_bars(svg, (4, 6), 0.5, (8, 8))[:2], ["16 21 40 16", "56 21 50 16"])
 
     def test_sheet_keeps_four_bars_a_staff_by_a_smaller_print(self):
         # Long words under every note: four bars fit only at a smaller scale,

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace liedolo;
 
 namespace {
 
 const QString twoLines = QStringLiteral("[ti:Vader Jacob]\n"
+                                        "[bars:2.40 4.90 7.40]\n"
                                         "[00:02.40]<00:02.40>Va<00:03.09>der <00:03.65>Ja<00:04.31>cob,<00:04.90>\n"
                                         "\n"
                                         "[00:04.90]<00:04.90>slaapt <00:05.50>gij <00:06.10>nog?<00:07.00>\n");
@@ -42,6 +46,46 @@ TEST(TimedLyrics, ReadsLinesSyllablesStanzasAndTags)
     ASSERT_EQ(plain.lines().size(), 1u);
     EXPECT_DOUBLE_EQ(plain.lines()[0].start, 65.5);
     EXPECT_EQ(plain.lines()[0].text(), QStringLiteral("Alle klokken luiden."));
+}
+
+TEST(TimedLyrics, ReadsWhenEachBarBegins)
+{
+    const TimedLyrics timed = parsed(twoLines);
+    EXPECT_EQ(timed.barStarts(), (std::vector<double>{2.4, 4.9, 7.4}));
+    const struct {
+        double seconds;
+        int bar;
+    } cases[] = {{0.0, -1}, {2.4, 0}, {4.89, 0}, {5.0, 1}, {99.0, 2}};
+    for (const auto &c : cases)
+        EXPECT_EQ(timed.barAt(c.seconds), c.bar) << c.seconds;
+    QString error;
+    EXPECT_FALSE(TimedLyrics::parse(QStringLiteral("[bars:2.40 vier]\n"), &error));
+    EXPECT_TRUE(error.contains(QLatin1String("vier"))) << qPrintable(error);
+    const TimedLyrics backwards = parsed(QStringLiteral("[bars:4.0 2.0]\n[00:01.00]Vader Jacob,"));
+    EXPECT_EQ(backwards.problemsAgainst(QStringLiteral("Vader Jacob,"), false),
+              QStringList{QStringLiteral("the bars' times go back")});
+}
+
+TEST(SheetBars, ReadsOneBoxPerBarAndRefusesOthers)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QByteArray &text) {
+        QFile file(dir.filePath(QStringLiteral("lied2.bars")));
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        return file.fileName();
+    };
+    const auto bars = readSheetBars(write("93 34 263 50\n356 34 273 50\n"));
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(*bars, (std::vector<QRect>{QRect(93, 34, 263, 50), QRect(356, 34, 273, 50)}));
+    for (const QByteArray &wrong : {QByteArray("93 34 263\n"), QByteArray("93 34 0 50\n"), QByteArray("a b c d\n")}) {
+        QString error;
+        EXPECT_FALSE(readSheetBars(write(wrong), &error)) << wrong.constData();
+        EXPECT_TRUE(error.contains(QLatin1String("line 1"))) << qPrintable(error);
+    }
+    EXPECT_FALSE(readSheetBars(dir.filePath(QStringLiteral("geen.bars"))));
+    EXPECT_EQ(sheetBarsFile({QStringLiteral("Beeld2"), QStringLiteral("jacob2.gif ")}).name,
+              QStringLiteral("jacob2.bars"));
 }
 
 TEST(TimedLyrics, RefusesWhatIsNotTimedWords)

@@ -5,6 +5,7 @@
 #include "ClassView.h"
 #include "SingAlong.h"
 #include "TimedLyrics.h"
+#include "Widgets.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -20,7 +21,7 @@ namespace {
 // word a syllable, as the build writes them.
 QString timedWordsFor(const QString &lyrics)
 {
-    QString out = QStringLiteral("[ti:test]\n");
+    QString out = QStringLiteral("[ti:test]\n[bars:0.00 1.00 2.00 3.00]\n");
     int line = 0;
     auto stamp = [](double t) {
         return QStringLiteral("%1:%2")
@@ -51,6 +52,18 @@ const SongEntry &songWithVerses()
         if (entry.lyrics().contains(QStringLiteral("\r\n\r\n")) && entry.has(AssetKind::SungVersion))
             return entry;
     throw std::runtime_error("no song with verses");
+}
+
+// Two bars on the song's sheet music.
+const std::vector<QRect> sheetBars{QRect(10, 20, 100, 40), QRect(110, 20, 90, 40)};
+
+void writeSheetBars(const AssetTree &tree, const SongEntry &entry)
+{
+    const AssetFile bars = sheetBarsFile(*entry.file(AssetKind::SheetMusic));
+    QFile out(tree.root() + "/" + bars.folder + "/" + bars.name);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    for (const QRect &r : sheetBars)
+        out.write(QStringLiteral("%1 %2 %3 %4\n").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toUtf8());
 }
 
 void writeTimedWords(const AssetTree &tree, const SongEntry &entry, AssetKind kind)
@@ -135,4 +148,26 @@ TEST_F(SingAlongPages, ADoubleClickShowsTheWordsToTheClassAndEscapeReturns)
     EXPECT_TRUE(waitFor([&] { return !run.current()->window()->findChild<ClassView *>("klasScherm"); }, 2000));
     EXPECT_EQ(songs.state, Playing) << "the sound goes on";
     EXPECT_TRUE(box->isVisible());
+}
+
+TEST_F(SingAlongPages, AQuietMarkerFollowsTheBarsOnTheSheetMusic)
+{
+    const SongEntry &entry = songWithVerses();
+    ASSERT_TRUE(entry.has(AssetKind::SheetMusic));
+    writeTimedWords(tree, entry, AssetKind::SungVersion);
+    writeSheetBars(tree, entry);
+    run.openListPage(ScreenId::frm1Graad);
+    run.clickRow(entry.row);
+    run.press("cmdNoten");
+    auto *sheet = run.current()->findChild<ScrollingPicture *>("imgNoten");
+    ASSERT_NE(sheet, nullptr);
+    RecordingPlayer &songs = run.engine.songs();
+    const auto marked = [&](const QRect &bar) { return waitFor([&] { return sheet->marker() == bar; }, 2000); };
+    songs.heard = 1.5;
+    run.press("cmdZang");
+    EXPECT_TRUE(marked(sheetBars[1]));
+    songs.heard = 2.5; // the tune again from its first bar
+    EXPECT_TRUE(marked(sheetBars[0]));
+    songs.state = Stopped;
+    EXPECT_TRUE(marked(QRect())) << "the marker goes with the music";
 }

@@ -63,7 +63,9 @@ class Lines(unittest.TestCase):
         text = timed_words.lrc(song(), 2, *beat_timing())
         lines = text.splitlines()
         self.assertEqual(lines[0], "[ti:Kikker]")
-        shown = [STAMPS.sub("", line) for line in lines[1:]]
+        # Each bar of each verse: 2 s a bar at 120 quarters a minute.
+        self.assertEqual(lines[1], "[bars:%s]" % " ".join("%.2f" % (2.0 * bar) for bar in range(10)))
+        shown = [STAMPS.sub("", line) for line in lines[2:]]
         self.assertEqual(shown, ["Kikker, kikker,", "spring maar 's op!", "Alle kikkers ja! ja!", "",
                                  "Sloten, sloten, nat en koud, toe!", "Over gras en sloot en"])
 
@@ -71,19 +73,19 @@ class Lines(unittest.TestCase):
         lines = timed_words.lrc(song(), 1, *beat_timing(offset=60.0)).splitlines()
         # 120 per minute: a quarter is 0.5 s. "spring" is the fifth note,
         # "maar" is held over B and its tie, "'s" starts at 4.0 s.
-        self.assertEqual(lines[2], "[01:02.00]<01:02.00>spring <01:02.50>maar <01:04.00>'s <01:05.00>op!<01:06.00>")
-        self.assertEqual(timed_words.stamps(lines[1])[:3], [60.0, 60.0, 60.5])
+        self.assertEqual(lines[3], "[01:02.00]<01:02.00>spring <01:02.50>maar <01:04.00>'s <01:05.00>op!<01:06.00>")
+        self.assertEqual(timed_words.stamps(lines[2])[:3], [60.0, 60.0, 60.5])
 
     def test_a_line_ends_where_the_next_begins_at_the_latest(self):
         onset, ending = beat_timing()
         early = lambda verse, note: onset(verse, note) - (0.1 if note == 4 else 0)  # noqa: E731
         lines = timed_words.lrc(song(), 1, early, ending).splitlines()
-        self.assertTrue(lines[1].endswith("<00:01.90>"), lines[1])
+        self.assertTrue(lines[2].endswith("<00:01.90>"), lines[2])
 
     def test_a_verse_under_the_notes_may_cover_two_stanzas(self):
         two = SONG.replace("W:Alle kikkers ja! ja!\n", "W:\nW:Alle kikkers ja! ja!\n")
         lines = timed_words.lrc(abcsubset.parse(two), 1, *beat_timing()).splitlines()
-        self.assertEqual([STAMPS.sub("", line) for line in lines[1:]],
+        self.assertEqual([STAMPS.sub("", line) for line in lines[2:]],
                          ["Kikker, kikker,", "spring maar 's op!", "", "Alle kikkers ja! ja!"])
 
     def test_faults_are_refused(self):

@@ -65,6 +65,7 @@ PlayerPage::PlayerPage(ScreenId id, Navigator &navigator, Session &session)
     addPlaceButtons();
     m_txtTekst = addReadingBox("txtTekst");
     m_singAlong = new SingAlong(m_txtTekst, this);
+    connect(m_singAlong, &SingAlong::barChanged, this, &PlayerPage::markBar);
     m_txtTekst->viewport()->installEventFilter(this);
     if (player.sheetMusic) {
         m_imgNoten = addScrollingPicture("imgNoten");
@@ -118,9 +119,12 @@ void PlayerPage::load()
     if (auto picture = entry->file(AssetKind::Picture))
         loadPicture(m_imgPrent, AssetKind::Picture, *picture);
     if (m_imgNoten) {
-        if (auto sheet = entry->file(AssetKind::SheetMusic))
+        if (auto sheet = entry->file(AssetKind::SheetMusic)) {
             m_imgNoten->setImage(atAreaWidth(loadPicture(AssetKind::SheetMusic, *sheet),
                                              layout().element(QStringLiteral("imgNoten")).rect));
+            m_sheetBars =
+                readSheetBars(assetPath(AssetKind::SheetMusic, sheetBarsFile(*sheet))).value_or(std::vector<QRect>{});
+        }
     }
     applyAvailability();
     if (m_page.player.playsOnOpen)
@@ -190,6 +194,16 @@ void PlayerPage::showForTheClass(bool sheet)
         ClassView::showLyrics(this, m_txtTekst->toPlainText(), m_txtTekst->palette().color(QPalette::Base));
     if (m_wordsPlaying && m_session.music().mediaPlayer2().playState() == Playing)
         view->follow(*m_wordsPlaying, heardPosition(), m_lblTitel->palette().color(QPalette::WindowText));
+}
+
+// With the sheet music showing, a quiet marker goes over the bar being played
+// (the timed words count the bars of every pass; the sheet has them once).
+void PlayerPage::markBar(int bar)
+{
+    if (!m_imgNoten)
+        return;
+    const bool known = bar >= 0 && !m_sheetBars.empty();
+    m_imgNoten->setMarker(known ? m_sheetBars[size_t(bar) % m_sheetBars.size()] : QRect());
 }
 
 void PlayerPage::showSheetMusic(bool sheet)

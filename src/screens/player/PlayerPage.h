@@ -30,6 +30,7 @@ private:
     void singAlongWith(AssetKind kind, const AssetFile &sound);
     SingAlong::Position heardPosition();
     void showSheetMusic(bool sheet);
+    void markBar(int bar);
     void showForTheClass(bool sheet);
     void leave();
 
@@ -41,6 +42,7 @@ private:
     ReadingBox *m_txtTekst;
     SingAlong *m_singAlong;
     std::optional<TimedLyrics> m_wordsPlaying; // of the version that plays, where it has them
+    std::vector<QRect> m_sheetBars;            // where each bar lies on the sheet music
     ScrollingPicture *m_imgNoten = nullptr;
     Button *m_cmdNoten = nullptr;
     Button *m_cmdTekst = nullptr;
