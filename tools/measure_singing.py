@@ -86,9 +86,9 @@ def swing(cents):
 
 
 def held_vibrato(points, start, end, midi):
-    """(depth in cents either side, rate in Hz, depth in its second half
-    less in its first) of the vibrato in a held note, or None where too
-    little of it was tracked."""
+    """(depth in cents either side, rate in Hz or None if the note is too
+    short to tell, depth in its second half less in its first) of the
+    vibrato in a held note, or None where too little of it was tracked."""
     held = [(t, 1200 * math.log2(hz / sing.midi_hz(midi))) for t, hz in points
             if start + VIBRATO_FROM_S <= t < end - 0.05]
     if len(held) < 20:
@@ -109,7 +109,7 @@ def held_vibrato(points, start, end, midi):
         elif c > middle + margin and low:
             ups.append(t)
             low = False
-    rate = (len(ups) - 1) / (ups[-1] - ups[0]) if len(ups) >= 2 else 0.0
+    rate = (len(ups) - 1) / (ups[-1] - ups[0]) if len(ups) >= 2 else None  # too short to tell
     return depth, rate, growth
 
 
@@ -189,10 +189,11 @@ def main(argv=None):
                   % (args.song.name, measured, 100 * share, depth, held))
             if vibratos:
                 depths, rates, growths = zip(*vibratos)
-                print("  held notes: depth %.1f to %.1f cents, rate %.1f to %.1f Hz (median %.1f), "
+                rates = [r for r in rates if r] or [0.0]
+                print("  held notes: depth %.1f to %.1f cents (median %.1f), rate %.1f to %.1f Hz (median %.1f), "
                       "second half %+.1f cents on the first (median)"
-                      % (min(depths), max(depths), min(rates), max(rates), statistics.median(rates),
-                         statistics.median(growths)))
+                      % (min(depths), max(depths), statistics.median(depths), min(rates), max(rates),
+                         statistics.median(rates), statistics.median(growths)))
         elif args.loudness:
             levels = []
             for path in args.loudness:
