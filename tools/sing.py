@@ -7,9 +7,13 @@ soft accompaniment, as an MP3.
 The voice is espeak-ng held on one pitch per note (a variant with equal base
 and top pitch). Each syllable is spoken from the phonemes of its whole word,
 so it keeps the vowel it has in the word; its vowel is then stretched or
-shortened with sox to fill the note. The accompaniment is abc2midi's chords
+shortened with rubberband to fill the note. Praat's PSOLA lays a living
+pitch line over the flat notes (glides, scoops, a vibrato of its own on
+every note), three copies sing as a small choir, and the choir is given
+presence so the words are caught. The accompaniment is abc2midi's chords
 and bass from the chord symbols, with the melody doubled very softly,
-rendered by FluidSynth.
+rendered by FluidSynth. docs/singing.md tells how the voice is made, step
+by step, and how it measures.
 
 Exit codes: 0 sung; 3 made, but with the melody played by a choir sound
 instead of sung (the reason is on stderr); 2 nothing made.
@@ -20,6 +24,7 @@ import json
 import math
 import os
 import pathlib
+import random
 import shutil
 import subprocess
 import sys
@@ -54,9 +59,17 @@ STRETCH_GAP = RATE // 10  # silence between the pieces rubberband stretches in o
 # notes by PSOLA: a vibrato that sets in on held notes, glides from note to
 # note, a small scoop up into a note after a breath.
 VIBRATO_HZ = 5.5
-VIBRATO_CENTS = 45    # the swing either side of the note (the choir evens it out a little)
+VIBRATO_CENTS = 50    # the swing either side of a long note at its end (the choir evens it out a little)
 VIBRATO_AFTER = 0.3   # s into a note before it begins
-VIBRATO_RAMP = 0.25   # s it takes to reach its full swing
+VIBRATO_RAMP = 0.25   # s it takes to swing at all
+# A singer's vibrato is not the same on every note, and it widens as a note
+# is held: each note gets its own rate and depth (drawn from the song's title,
+# so every build sings the same), and its swing grows from a share of that
+# depth to all of it over the first seconds of the vibrato.
+VIBRATO_RATE_SPREAD = 0.08   # the rate up to this share faster or slower
+VIBRATO_DEPTH_SPREAD = 0.2   # the depth up to this share wider or narrower
+VIBRATO_GROW_FROM = 0.7      # share of the depth once the vibrato has set in
+VIBRATO_GROW_S = 1.2         # s after that to reach the whole depth
 GLIDE_S = 0.06        # from the note before, when the two are sung on
 GLIDE_MIN_S = 0.04
 SCOOP_CENTS = 45      # below the note at an onset after a silence
@@ -73,6 +86,18 @@ COPIES = [
     (9, 0.023, 0.70, VIBRATO_HZ - 0.35, 2.1),
     (-8, 0.041, 0.60, VIBRATO_HZ + 0.4, 4.2),
 ]
+# Presence, so the words are caught: espeak-ng's harmonics stop near 4 kHz,
+# where a child's voice carries on. An exciter drives the top harmonics
+# (soft clipping at four times the rate, so nothing folds back) and keeps
+# only the new ones above them, falling off with frequency; a broad lift
+# around 3 kHz and a shelf of 2 dB from 5 kHz up bring the consonants
+# forward; a de-esser (the band above 5.5 kHz compressed 3:1 over -40 dB)
+# keeps the hissing ones from growing with them.
+EXCITE_BAND = "2000-4300"   # Hz: the harmonics driven
+EXCITER = ["rate", str(4 * RATE), "overdrive", "12", "20", "sinc", "4300", "lowpass", "7000", "rate", str(RATE)]
+EXCITE_LEVEL = 1.5          # the new harmonics against the voice, both peaking at -6 dB
+PRESENCE = ["equalizer", "3000", "1.5o", "2", "treble", "2", "5000", "0.5"]
+DE_ESSER = ["mcompand", "0.005,0.1 -90,-90,0,0", "5500", "0.001,0.06 3:-40,-40,0,-26.7"]
 # A small room: short, soft and dull (sox reverb: reverberance, HF damping,
 # room scale, stereo depth, pre-delay ms, wet gain dB).
 ROOM = ["reverb", "28", "60", "35", "0", "8", "-5"]
@@ -638,7 +663,7 @@ def sing(song, work, intro, verbose=False, timing=None):
         sound = fit(array.array("h", sound), p.length - p.gap)
         fade(sound, RATE // 200 if p.onset else RATE // 100, RATE // 40 if p.coda else RATE // 100)
         mix_into(track, p.at, sound)
-    return choir(track, sung_notes(pieces), work)
+    return choir(track, sung_notes(pieces), work, song.title)
 
 
 def heard_notes(pieces):
@@ -666,7 +691,16 @@ def smooth(x):
     return x * x * (3 - 2 * x)
 
 
-def note_cents(into, length, before, detune, vibrato_hz, phase):
+def vibrato_swing(into, depth):
+    """Cents either side of the note the vibrato swings at `into` s into it."""
+    held = into - VIBRATO_AFTER
+    if held <= 0:
+        return 0.0
+    grown = VIBRATO_GROW_FROM + (1 - VIBRATO_GROW_FROM) * min(1.0, held / VIBRATO_GROW_S)
+    return depth * grown * smooth(held / VIBRATO_RAMP)
+
+
+def note_cents(into, length, before, detune, vibrato_hz, phase, depth=VIBRATO_CENTS):
     """Cents off the written note at `into` seconds into a note of `length`
     s; `before` is the interval in semitones from the note sung on into it,
     or None after a silence."""
@@ -676,23 +710,34 @@ def note_cents(into, length, before, detune, vibrato_hz, phase):
         cents += before * 100.0 * (1 - smooth(into / glide))
     else:
         cents -= SCOOP_CENTS * (1 - smooth(into / SCOOP_S))
-    if into > VIBRATO_AFTER:
-        swing = VIBRATO_CENTS * smooth((into - VIBRATO_AFTER) / VIBRATO_RAMP)
+    swing = vibrato_swing(into, depth)
+    if swing:
         cents += swing * math.sin(2 * math.pi * vibrato_hz * (into - VIBRATO_AFTER) + phase)
     return cents
 
 
-def pitch_line(notes, detune=0, vibrato_hz=VIBRATO_HZ, phase=0.0):
-    """(time s, Hz) points of the pitch the voice follows through the notes."""
+def vibrato_shapes(count, seed):
+    """(rate factor, depth factor) for each of `count` notes, the same for
+    the same seed."""
+    draw = random.Random(seed)
+    return [(1 + draw.uniform(-VIBRATO_RATE_SPREAD, VIBRATO_RATE_SPREAD),
+             1 + draw.uniform(-VIBRATO_DEPTH_SPREAD, VIBRATO_DEPTH_SPREAD)) for _ in range(count)]
+
+
+def pitch_line(notes, detune=0, vibrato_hz=VIBRATO_HZ, phase=0.0, shapes=None):
+    """(time s, Hz) points of the pitch the voice follows through the notes;
+    `shapes` gives each note's vibrato (see vibrato_shapes), else every note
+    has the same."""
     points = []
     for k, (start, end, midi) in enumerate(notes):
         before = None
         if k and start - notes[k - 1][1] < LEGATO_S:
             before = notes[k - 1][2] - midi
+        rate, depth = shapes[k] if shapes else (1.0, 1.0)
         steps = max(1, int(math.ceil((end - start) / PITCH_STEP)))
         for i in range(steps + 1):
             into = min(end - start, i * PITCH_STEP)
-            cents = note_cents(into, end - start, before, detune, vibrato_hz, phase)
+            cents = note_cents(into, end - start, before, detune, vibrato_hz * rate, phase, VIBRATO_CENTS * depth)
             points.append((start + into, midi_hz(midi) * 2 ** (cents / 1200.0)))
     return points
 
@@ -734,24 +779,37 @@ def resynthesise(voice_wav, tiers, work):
     return outs
 
 
-def choir(track, notes, work):
+def clearer(voice, out, effects):
+    """The voice with presence: new harmonics above espeak-ng's top ones, a
+    lift around 3 kHz and the sibilants held in check; then `effects`."""
+    run(["sox", "-V1", "-D", "-m", "|sox -V1 -D %s -p gain -n -6" % voice,
+         "-v", "%.3f" % EXCITE_LEVEL, "|sox -V1 -D %s -p sinc %s gain -n -6 %s" % (voice, EXCITE_BAND, " ".join(EXCITER)),
+         "-b", "16", str(out)] + PRESENCE + DE_ESSER + effects)
+
+
+def choir(track, notes, work, seed):
     """The flat voice track turned into a small children's choir in a small
-    room: each copy sings its own pitch line, a little late and softer."""
+    room: each copy sings its own pitch line, a little late and softer. The
+    notes' vibratos vary with `seed`; the copies share them. The presence
+    comes after PSOLA, whose pitch periods it would make harder to keep."""
     flat = work / "voice-flat.wav"
     write_wav(flat, track)
     seconds = len(track) / float(RATE)
+    shapes = vibrato_shapes(len(notes), seed)
     tiers = []
     for k, (detune, _, _, vib_hz, phase) in enumerate(COPIES):
         tier = work / ("pitch%d.PitchTier" % k)
-        write_pitch_tier(tier, pitch_line(notes, detune, vib_hz, phase), seconds)
+        write_pitch_tier(tier, pitch_line(notes, detune, vib_hz, phase, shapes), seconds)
         tiers.append(tier)
     copies = resynthesise(flat, tiers, work)
-    out = work / "voice.wav"
+    together = work / "voice-choir.wav"
     cmd = ["sox", "-V1", "-D", "-m"]
     for path, (_, late, level, _, _) in zip(copies, COPIES):
         cmd += ["-v", "%.3f" % (level / len(COPIES)),
                 "|sox -V1 -D %s -p pad %.3f" % (path, late) if late else str(path)]
-    run(cmd + ["-b", "16", str(out)] + ROOM + ["trim", "0", "%.3f" % seconds, "gain", "-n", "-1"])
+    run(cmd + ["-b", "16", str(together)])
+    out = work / "voice.wav"
+    clearer(together, out, ROOM + ["trim", "0", "%.3f" % seconds, "gain", "-n", "-1"])
     samples, _, _ = read_wav(out)
     return samples
 

@@ -117,10 +117,28 @@ class PitchLine(unittest.TestCase):
         # After the scoop, steady until the vibrato sets in.
         self.assertLess(max(abs(c) for c in cents(100, 300)), 1)
         swing = cents(700, 1900)
-        self.assertTrue(30 <= max(swing) <= 50 and -50 <= min(swing) <= -30, (min(swing), max(swing)))
+        self.assertTrue(30 <= max(swing) <= 50.001 and -50.001 <= min(swing) <= -30, (min(swing), max(swing)))
         # 5 to 6 swings a second: count the upward crossings of the note.
         ups = sum(1 for a, b in zip(swing, swing[1:]) if a < 0 <= b)
         self.assertTrue(5 * 1.2 - 1 <= ups <= 6 * 1.2 + 1, ups)
+        # It widens as the note is held.
+        early, late = cents(600, 1000), cents(1500, 1900)
+        self.assertGreater(max(late) - min(late), 1.15 * (max(early) - min(early)))
+
+    def test_each_note_has_its_own_vibrato_the_same_in_every_build(self):
+        shapes = sing.vibrato_shapes(40, "Schaapje")
+        self.assertEqual(shapes, sing.vibrato_shapes(40, "Schaapje"))
+        self.assertNotEqual(shapes, sing.vibrato_shapes(40, "Vader Jacob"))
+        rates, depths = [r for r, _ in shapes], [d for _, d in shapes]
+        for values, spread in ((rates, sing.VIBRATO_RATE_SPREAD), (depths, sing.VIBRATO_DEPTH_SPREAD)):
+            self.assertTrue(1 - spread <= min(values) and max(values) <= 1 + spread)
+            self.assertGreater(max(values) - min(values), spread)  # they do differ
+        # Two equal held notes sung with the two most different depths.
+        low, high = min(range(40), key=lambda k: shapes[k][1]), max(range(40), key=lambda k: shapes[k][1])
+        points = sing.pitch_line([(0.0, 2.0, 69), (2.5, 4.5, 69)], shapes=[shapes[low], shapes[high]])
+        widths = [max(abs(cents_at(points, start + t / 1000.0, 69)) for t in range(700, 1900, 5))
+                  for start in (0.0, 2.5)]
+        self.assertAlmostEqual(widths[1] / widths[0], shapes[high][1] / shapes[low][1], delta=0.05)
 
     def test_onsets_scoop_or_glide_into_the_note(self):
         # A note after a silence, then one sung on from it a fifth higher.
@@ -194,6 +212,27 @@ class Stretch(unittest.TestCase):
         self.assertGreater(sing.rms(out[0][len(out[0]) // 2:]), 2000, "the stretched vowel sounds to its end")
 
 
+@unittest.skipUnless(shutil.which("sox"), "needs sox")
+class Presence(unittest.TestCase):
+    def test_new_harmonics_above_the_voice_top_are_in_tune(self):
+        # A voice whose harmonics stop at 4 kHz, like espeak-ng's.
+        hz = 440.0
+        voice = array.array("h", (int(3000 * sum(math.sin(2 * math.pi * k * hz * i / sing.RATE) for k in range(1, 10)))
+                                  for i in range(sing.RATE)))
+        with tempfile.TemporaryDirectory() as d:
+            d = pathlib.Path(d)
+            sing.write_wav(d / "in.wav", voice)
+            sing.clearer(d / "in.wav", d / "out.wav", [])
+            out, _, _ = sing.read_wav(d / "out.wav")
+        middle = out[sing.RATE // 2:sing.RATE // 2 + sing.RATE // 10]
+        top = magnitude(middle, sing.RATE, 9 * hz)
+        for k in (10, 11, 12):
+            with self.subTest(harmonic=k):
+                self.assertGreater(magnitude(middle, sing.RATE, k * hz), 0.05 * top)
+                # Nothing between the harmonics: no tone out of tune with the voice.
+                self.assertLess(magnitude(middle, sing.RATE, (k + 0.5) * hz), 0.01 * top)
+
+
 class Accompaniment(unittest.TestCase):
     def test_notes_written_with_explicit_accidentals(self):
         unit = abcsubset.Fraction(1, 8)
@@ -227,7 +266,7 @@ TOOLS_NEEDED = ("espeak-ng", "sox", "lame", "abc2midi", "fluidsynth", "praat", "
 @unittest.skipUnless(all(shutil.which(t) for t in TOOLS_NEEDED) and any(p.exists() for p in SOUNDFONTS),
                      "needs %s and a sound font" % ", ".join(TOOLS_NEEDED))
 class EndToEnd(unittest.TestCase):
-    def test_sings_each_note_at_its_pitch_with_a_vibrato_at_the_set_loudness(self):
+    def test_sings_each_note_at_its_pitch_with_a_vibrato_and_presence_at_the_set_loudness(self):
         import measure_singing
         song = ("% origin: original\n% picture: 🐱 ; room ; cat\nX:1\nT:t\nM:4/4\nL:1/4\nQ:1/4=120\nK:C\n"
                 '"C"C2 e2 | "G"G2 z2 |]\nw: maan zee vaar\nw: zon zee maan\nW:maan\n')
@@ -244,6 +283,10 @@ class EndToEnd(unittest.TestCase):
                 notes, measure_singing.pitch_track(voice, d))
             self.assertEqual((measured, share, held), (6, 1.0, 6))
             self.assertTrue(25 <= depth <= 55, depth)
+            # Presence: the voice carries on above 4 kHz, its hiss kept down.
+            bands, sibilant_peak = measure_singing.spectrum_measures(voice)
+            self.assertGreater(dict(bands)[(4000, 6000)], -23, bands)
+            self.assertLess(sibilant_peak, -3)
             # The rest is silent but for the room's short echo.
             samples, _, rate = sing.read_wav(voice)
             for verse in range(2):
