@@ -500,15 +500,21 @@ def groove_settings(character, nd, lively, with_drums):
     return out
 
 
+def melody_instrument(program):
+    """The melody's program, at the channel volume that evens out how loud
+    instruments are."""
+    return [f"%%MIDI program {program}", f"%%MIDI control 7 {characters.melody_volume(program)}"]
+
+
 def band_head(abc, band, levels, melody_program=None):
     """The tune's fields and a band's instruments and levels."""
-    return tune_header(abc) + ["K:%s" % header(abc, "K"),
-                               f"%%MIDI program {band['melody'] if melody_program is None else melody_program}",
-                               f"%%MIDI chordprog {band['chords']}",
-                               f"%%MIDI bassprog {band['bass']}",
-                               f"%%MIDI chordvol {levels['chordvol']}",
-                               f"%%MIDI bassvol {levels['bassvol']}",
-                               f"%%MIDI beat {levels['beat']}"]
+    melody = band["melody"] if melody_program is None else melody_program
+    return tune_header(abc) + ["K:%s" % header(abc, "K")] + melody_instrument(melody) + [
+        f"%%MIDI chordprog {band['chords']}",
+        f"%%MIDI bassprog {band['bass']}",
+        f"%%MIDI chordvol {levels['chordvol']}",
+        f"%%MIDI bassvol {levels['bassvol']}",
+        f"%%MIDI beat {levels['beat']}"]
 
 
 def song_chords(abc):
@@ -620,7 +626,7 @@ def character_sing_along_abc(abc, character):
     lines = list(intro)
     semitones = key_change(abc)
     for verse, (lead, lively, drums_on, up) in enumerate(plan_):
-        lines += [f"%%MIDI program {lead}"] + groove_settings(character, nd, lively, drums_on)
+        lines += melody_instrument(lead) + groove_settings(character, nd, lively, drums_on)
         if up:
             lines.append(f"%%MIDI transpose {semitones}")
         lines += first_verse if verse == 0 else body_without_lyrics(abc)

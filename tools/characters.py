@@ -32,6 +32,32 @@ PROGRAM_NAMES = {
     75: "pan flute", 79: "ocarina", 80: "square lead", 81: "saw lead", 105: "banjo", 110: "fiddle",
 }
 
+# How loud each program sounds playing a melody (a scale C4-C5 at the melody's
+# velocities, rendered through the full General MIDI soundfont the program's
+# own is cut from), in dB: from a whisper (xylophone) to a blare (the synth
+# leads, left out for that) they differ by 30 dB, so the melody channel's
+# volume evens them out (melody_volume).
+MELODY_LEVEL_DB = {
+    0: -32.5, 4: -24.0, 6: -30.2, 8: -30.5, 9: -33.8, 10: -31.0, 11: -33.3, 12: -30.8, 13: -41.8, 15: -35.0,
+    21: -32.0, 22: -31.1, 24: -31.9, 25: -33.6, 26: -24.2, 27: -26.7, 29: -26.8, 40: -28.0, 42: -30.6,
+    45: -30.0, 46: -31.6, 48: -29.4, 52: -27.0, 56: -30.6, 58: -22.4, 60: -25.4, 61: -28.7, 64: -27.5,
+    65: -26.4, 66: -28.0, 68: -27.1, 70: -27.4, 71: -25.8, 72: -27.4, 73: -27.7, 74: -27.0, 75: -26.9,
+    79: -25.8, 105: -35.2, 110: -27.9,
+}
+# The level every melody is brought to, and the synthesizer's own default
+# channel volume (controller 7), from which it is reached: a channel's gain
+# follows 40 log10(volume / 127) dB.
+MELODY_TARGET_DB = -28.0
+DEFAULT_VOLUME = 100
+
+
+def melody_volume(program):
+    """The channel volume that brings a melody on this program to the
+    common level, as far as the controller's range allows."""
+    level = MELODY_LEVEL_DB.get(program, MELODY_TARGET_DB)
+    return max(1, min(127, round(DEFAULT_VOLUME * 10 ** ((MELODY_TARGET_DB - level) / 40))))
+
+
 # Drum sounds (General MIDI percussion keys) the grooves use.
 KICK, SIDE_STICK, SNARE, CLAP, CLOSED_HAT, OPEN_HAT, CRASH, RIDE, TAMBOURINE = 36, 37, 38, 39, 42, 46, 49, 51, 54
 MARACAS, CLAVES, HIGH_WOOD, LOW_WOOD, TRIANGLE = 70, 75, 76, 77, 81
@@ -88,12 +114,12 @@ GROOVES = {
         "plain": {(4, 4): "fzczfzcz", (2, 2): "fzcz", (2, 4): "fzcz", (3, 4): "fzczcz", (6, 8): "fzzczz"},
         "lively": {(4, 4): "fzhigzhi", (2, 2): "fzhi", (2, 4): "fzhi", (3, 4): "fzhihi", (6, 8): "fzgczh"},
         "drums": {
-            (4, 4): drums((KICK, 100), None, (TAMBOURINE, 85), None, (KICK, 95), None, (TAMBOURINE, 85),
-                          (TAMBOURINE, 75)),
-            (2, 2): drums((KICK, 100), (TAMBOURINE, 85), (KICK, 95), (TAMBOURINE, 85)),
-            (2, 4): drums((KICK, 100), None, (TAMBOURINE, 85), None),
-            (3, 4): drums((KICK, 100), (TAMBOURINE, 80), (TAMBOURINE, 80)),
-            (6, 8): drums((KICK, 100), None, None, (TAMBOURINE, 90), None, None),
+            (4, 4): drums((KICK, 115), None, (TAMBOURINE, 100), None, (KICK, 110), None, (TAMBOURINE, 100),
+                          (TAMBOURINE, 90)),
+            (2, 2): drums((KICK, 115), (TAMBOURINE, 100), (KICK, 110), (TAMBOURINE, 100)),
+            (2, 4): drums((KICK, 115), None, (TAMBOURINE, 100), None),
+            (3, 4): drums((KICK, 115), (TAMBOURINE, 95), (TAMBOURINE, 95)),
+            (6, 8): drums((KICK, 115), None, None, (TAMBOURINE, 105), None, None),
         },
     },
     "tick": {
@@ -101,11 +127,11 @@ GROOVES = {
         "plain": {(4, 4): "fzczfzcz", (2, 2): "fzcz", (2, 4): "fzcz", (3, 4): "fzczcz", (6, 8): "fzcfzc"},
         "lively": {(4, 4): "fzczfzcz", (2, 2): "fcfc", (2, 4): "fcfc", (3, 4): "fzczcz", (6, 8): "fzcfzc"},
         "drums": {
-            (4, 4): drums((HIGH_WOOD, 100), (LOW_WOOD, 85), (LOW_WOOD, 90), (LOW_WOOD, 85)),
-            (2, 2): drums((HIGH_WOOD, 100), (LOW_WOOD, 85), (LOW_WOOD, 90), (LOW_WOOD, 85)),
-            (2, 4): drums((HIGH_WOOD, 100), (LOW_WOOD, 85)),
-            (3, 4): drums((HIGH_WOOD, 100), (LOW_WOOD, 85), (LOW_WOOD, 85)),
-            (6, 8): drums((HIGH_WOOD, 100), None, None, (LOW_WOOD, 90), None, None),
+            (4, 4): drums((HIGH_WOOD, 115), (LOW_WOOD, 100), (LOW_WOOD, 105), (LOW_WOOD, 100)),
+            (2, 2): drums((HIGH_WOOD, 115), (LOW_WOOD, 100), (LOW_WOOD, 105), (LOW_WOOD, 100)),
+            (2, 4): drums((HIGH_WOOD, 115), (LOW_WOOD, 100)),
+            (3, 4): drums((HIGH_WOOD, 115), (LOW_WOOD, 100), (LOW_WOOD, 100)),
+            (6, 8): drums((HIGH_WOOD, 115), None, None, (LOW_WOOD, 105), None, None),
         },
     },
     "clap": {
@@ -131,12 +157,12 @@ GROOVES = {
         "plain": {(4, 4): "fzczfzcz", (2, 2): "fzcz", (2, 4): "fzcz", (3, 4): "fzczcz", (6, 8): "fzcfzc"},
         "lively": {(4, 4): "fcfcfcfc", (2, 2): "fcfc", (2, 4): "fcfc", (3, 4): "fccfcc", (6, 8): "fzcfzc"},
         "drums": {
-            (4, 4): drums((KICK, 100), (LOW_WOOD, 80), (HIGH_WOOD, 90), (HIGH_WOOD, 80), (KICK, 95),
-                          (LOW_WOOD, 80), (HIGH_WOOD, 90), (HIGH_WOOD, 80)),
-            (2, 2): drums((KICK, 100), (LOW_WOOD, 80), (HIGH_WOOD, 90), (HIGH_WOOD, 80)),
-            (2, 4): drums((KICK, 100), (LOW_WOOD, 80), (HIGH_WOOD, 90), (HIGH_WOOD, 80)),
-            (3, 4): drums((KICK, 100), (HIGH_WOOD, 85), (LOW_WOOD, 85)),
-            (6, 8): drums((KICK, 100), None, (HIGH_WOOD, 85), (LOW_WOOD, 95), None, (HIGH_WOOD, 85)),
+            (4, 4): drums((KICK, 115), (LOW_WOOD, 95), (HIGH_WOOD, 105), (HIGH_WOOD, 95), (KICK, 110),
+                          (LOW_WOOD, 95), (HIGH_WOOD, 105), (HIGH_WOOD, 95)),
+            (2, 2): drums((KICK, 115), (LOW_WOOD, 95), (HIGH_WOOD, 105), (HIGH_WOOD, 95)),
+            (2, 4): drums((KICK, 115), (LOW_WOOD, 95), (HIGH_WOOD, 105), (HIGH_WOOD, 95)),
+            (3, 4): drums((KICK, 115), (HIGH_WOOD, 100), (LOW_WOOD, 100)),
+            (6, 8): drums((KICK, 115), None, (HIGH_WOOD, 100), (LOW_WOOD, 110), None, (HIGH_WOOD, 100)),
         },
     },
     "chug": {
@@ -157,11 +183,11 @@ GROOVES = {
         "plain": {(4, 4): "fzgzhzgz", (2, 2): "fzhz", (2, 4): "fzhz", (3, 4): "fzgzhz", (6, 8): "fzgzhz"},
         "lively": {(4, 4): "fhigfhig", (2, 2): "fhig", (2, 4): "fhig", (3, 4): "fhighi", (6, 8): "fhighi"},
         "drums": {
-            (4, 4): drums((TRIANGLE, 85), None, None, None, (CLAVES, 75), None, None, None),
-            (2, 2): drums((TRIANGLE, 85), None, (CLAVES, 75), None),
-            (2, 4): drums((TRIANGLE, 85), None, (CLAVES, 75), None),
-            (3, 4): drums((TRIANGLE, 85), None, None),
-            (6, 8): drums((TRIANGLE, 85), None, None, (CLAVES, 75), None, None),
+            (4, 4): drums((TRIANGLE, 100), None, None, None, (CLAVES, 90), None, None, None),
+            (2, 2): drums((TRIANGLE, 100), None, (CLAVES, 90), None),
+            (2, 4): drums((TRIANGLE, 100), None, (CLAVES, 90), None),
+            (3, 4): drums((TRIANGLE, 100), None, None),
+            (6, 8): drums((TRIANGLE, 100), None, None, (CLAVES, 90), None, None),
         },
     },
     "ring": {
@@ -169,11 +195,11 @@ GROOVES = {
         "plain": {(4, 4): "fzczfzcz", (2, 2): "fzcz", (2, 4): "fzcz", (3, 4): "fzczcz", (6, 8): "fzcfzc"},
         "lively": {(4, 4): "fzgchzgc", (2, 2): "fzgc", (2, 4): "fzgc", (3, 4): "fzgchc", (6, 8): "fzgchc"},
         "drums": {
-            (4, 4): drums((TAMBOURINE, 95), (TAMBOURINE, 75), (TAMBOURINE, 85), (TAMBOURINE, 75)),
-            (2, 2): drums((TAMBOURINE, 95), (TAMBOURINE, 75), (TAMBOURINE, 85), (TAMBOURINE, 75)),
-            (2, 4): drums((TAMBOURINE, 95), (TAMBOURINE, 80)),
-            (3, 4): drums((TAMBOURINE, 95), (TAMBOURINE, 75), (TAMBOURINE, 75)),
-            (6, 8): drums((TAMBOURINE, 95), None, (TAMBOURINE, 70), (TAMBOURINE, 85), None, (TAMBOURINE, 70)),
+            (4, 4): drums((TAMBOURINE, 110), (TAMBOURINE, 90), (TAMBOURINE, 100), (TAMBOURINE, 90)),
+            (2, 2): drums((TAMBOURINE, 110), (TAMBOURINE, 90), (TAMBOURINE, 100), (TAMBOURINE, 90)),
+            (2, 4): drums((TAMBOURINE, 110), (TAMBOURINE, 95)),
+            (3, 4): drums((TAMBOURINE, 110), (TAMBOURINE, 90), (TAMBOURINE, 90)),
+            (6, 8): drums((TAMBOURINE, 110), None, (TAMBOURINE, 85), (TAMBOURINE, 100), None, (TAMBOURINE, 85)),
         },
     },
     "anvil": {
@@ -181,11 +207,11 @@ GROOVES = {
         "plain": {(4, 4): "fcfcfcfc", (2, 2): "fcfc", (2, 4): "fcfc", (3, 4): "fcc", (6, 8): "fzcfzc"},
         "lively": {(4, 4): "fcgcfchc", (2, 2): "fcgc", (2, 4): "fcgc", (3, 4): "fcgchc", (6, 8): "fcgfch"},
         "drums": {
-            (4, 4): drums((KICK, 100), (CLAVES, 85), (SIDE_STICK, 90), (CLAVES, 85)),
-            (2, 2): drums((KICK, 100), (CLAVES, 85), (SIDE_STICK, 90), (CLAVES, 85)),
-            (2, 4): drums((KICK, 100), (CLAVES, 85), (SIDE_STICK, 90), (CLAVES, 85)),
-            (3, 4): drums((KICK, 100), (CLAVES, 85), (SIDE_STICK, 85)),
-            (6, 8): drums((KICK, 100), None, (CLAVES, 85), (SIDE_STICK, 90), None, (CLAVES, 85)),
+            (4, 4): drums((KICK, 115), (CLAVES, 100), (SIDE_STICK, 105), (CLAVES, 100)),
+            (2, 2): drums((KICK, 115), (CLAVES, 100), (SIDE_STICK, 105), (CLAVES, 100)),
+            (2, 4): drums((KICK, 115), (CLAVES, 100), (SIDE_STICK, 105), (CLAVES, 100)),
+            (3, 4): drums((KICK, 115), (CLAVES, 100), (SIDE_STICK, 100)),
+            (6, 8): drums((KICK, 115), None, (CLAVES, 100), (SIDE_STICK, 105), None, (CLAVES, 100)),
         },
     },
     "backbeat": {
@@ -246,7 +272,7 @@ CHARACTERS = {
     "sea": {"caption": "sea song", "groove": "sway", "plain_drums": False,
             "normal": band(21, 24, 32), "extra": band(110, 21, 43), "leads": [110, 73, 22, 110]},
     "counting": {"caption": "counting song", "groove": "tick", "plain_drums": False,
-                 "normal": band(13, 45, 33), "extra": band(9, 0, 32), "leads": [13, 9, 12, 13]},
+                 "normal": band(9, 45, 33), "extra": band(10, 0, 32), "leads": [9, 10, 12, 9]},
     "dance": {"caption": "dance", "groove": "oompah", "plain_drums": True,
               "normal": band(40, 21, 58), "extra": band(71, 105, 58), "leads": [40, 71, 21, 40]},
     "circle": {"caption": "circle game", "groove": "ring", "plain_drums": False,
@@ -264,9 +290,9 @@ CHARACTERS = {
     "travel": {"caption": "travelling song", "groove": "chug", "plain_drums": False,
                "normal": band(65, 4, 33), "extra": band(56, 26, 33), "leads": [65, 56, 64, 65]},
     "pop": {"caption": "pop song", "groove": "backbeat", "plain_drums": True,
-            "normal": band(80, 4, 33), "extra": band(65, 4, 34), "leads": [80, 65, 56, 81]},
+            "normal": band(11, 4, 34), "extra": band(65, 27, 34), "leads": [65, 11, 65, 56]},
     "rock": {"caption": "rock song", "groove": "rock", "plain_drums": True,
-             "normal": band(81, 29, 34), "extra": band(66, 29, 34), "leads": [81, 66, 62, 81]},
+             "normal": band(66, 29, 34), "extra": band(29, 27, 34), "leads": [66, 29, 66, 61]},
     "ballad": {"caption": "band ballad", "groove": "ballad", "plain_drums": True,
                "normal": band(64, 0, 35), "extra": band(11, 0, 35), "leads": [11, 64, 73, 64]},
 }

@@ -111,6 +111,18 @@ class Tables(unittest.TestCase):
             programs = list(character["normal"].values()) + list(character["extra"].values()) + character["leads"]
             for program in programs:
                 self.assertIn(program, characters.PROGRAM_NAMES, "%s: program %d has no name" % (name, program))
+            melodies = [character["normal"]["melody"], character["extra"]["melody"]] + character["leads"]
+            for program in melodies:
+                self.assertIn(program, characters.MELODY_LEVEL_DB, "%s: melody %d is not measured" % (name, program))
+
+    def test_melody_volume_evens_out_loud_and_soft_instruments(self):
+        cases = [(-28.0, characters.DEFAULT_VOLUME), (-20.0, 63), (-32.0, 126), (-45.0, 127)]
+        for level, volume in cases:
+            characters.MELODY_LEVEL_DB[999] = level
+            try:
+                self.assertEqual(characters.melody_volume(999), volume, level)
+            finally:
+                del characters.MELODY_LEVEL_DB[999]
 
     def test_drum_patterns_are_well_formed_and_heard(self):
         for name, groove in characters.GROOVES.items():
