@@ -76,10 +76,10 @@ def kind_line(number, abc, character):
 def tune_line(number, path):
     """A tune is written out in full: its own fields and its description."""
     source = songsource.read(path)
-    key = source.header("K") or "C"
-    mode = "minor" if re.match(r"[A-G][b#]?m(?!aj)", key) else "major"
+    key = re.match(r"([A-G][b#]?)(m(?!aj))?", source.header("K") or "C")
     return row(number, source.header("T") or path.stem, "%s, %s" % (source.header("M"), source.header("Q")),
-               "%s %s" % (key, mode), source.comments.get("form", "?"), source.comments.get("instruments", "?"))
+               "%s %s" % (key.group(1), "minor" if key.group(2) else "major"), source.comments.get("form", "?"),
+               source.comments.get("instruments", "?"))
 
 
 def stem_of(entry):
