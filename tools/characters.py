@@ -22,12 +22,13 @@ Read by tools/build_assets.py (the arrangements) and tools/list_arrangements.py
 
 # General MIDI names of the programs used below, for the listening table.
 PROGRAM_NAMES = {
-    0: "piano", 4: "electric piano", 40: "violin", 6: "harpsichord", 8: "celesta", 9: "glockenspiel", 10: "music box",
+    0: "piano", 4: "electric piano", 6: "harpsichord", 8: "celesta", 9: "glockenspiel", 10: "music box",
     11: "vibraphone", 12: "marimba", 13: "xylophone", 15: "dulcimer", 21: "accordion", 22: "harmonica",
     24: "nylon guitar", 25: "steel guitar", 26: "jazz guitar", 27: "clean electric guitar",
     29: "overdriven guitar", 32: "acoustic bass", 33: "finger bass", 34: "pick bass", 35: "fretless bass",
-    42: "cello", 43: "contrabass", 45: "pizzicato strings", 46: "harp", 48: "strings", 56: "trumpet",
-    58: "tuba", 60: "French horn", 61: "brass section", 62: "synth brass", 64: "soprano sax", 65: "alto sax",
+    40: "violin", 42: "cello", 43: "contrabass", 45: "pizzicato strings", 46: "harp", 48: "strings", 52: "choir",
+    56: "trumpet", 58: "tuba", 60: "French horn", 61: "brass section", 62: "synth brass",
+    64: "soprano sax", 65: "alto sax",
     66: "tenor sax", 68: "oboe", 70: "bassoon", 71: "clarinet", 72: "piccolo", 73: "flute", 74: "recorder",
     75: "pan flute", 79: "ocarina", 80: "square lead", 81: "saw lead", 105: "banjo", 110: "fiddle",
 }
@@ -40,7 +41,7 @@ PROGRAM_NAMES = {
 MELODY_LEVEL_DB = {
     0: -32.5, 4: -24.0, 6: -30.2, 8: -30.5, 9: -33.8, 10: -31.0, 11: -33.3, 12: -30.8, 13: -41.8, 15: -35.0,
     21: -32.0, 22: -31.1, 24: -31.9, 25: -33.6, 26: -24.2, 27: -26.7, 29: -26.8, 40: -28.0, 42: -30.6,
-    45: -30.0, 46: -31.6, 48: -29.4, 52: -27.0, 56: -30.6, 58: -22.4, 60: -25.4, 61: -28.7, 64: -27.5,
+    45: -30.0, 46: -31.6, 48: -29.4, 52: -30.0, 56: -30.6, 58: -22.4, 60: -25.4, 61: -28.7, 64: -27.5,
     65: -26.4, 66: -28.0, 68: -27.1, 70: -27.4, 71: -25.8, 72: -27.4, 73: -27.7, 74: -27.0, 75: -26.9,
     79: -25.8, 105: -35.2, 110: -27.9,
 }

@@ -120,7 +120,8 @@ def character_table():
                  "kind voor kind: leads by verse"), "|---" * 5 + "|"]
     for name, character in characters.CHARACTERS.items():
         groove = characters.GROOVES[character["groove"]]
-        lines.append(row("`%s` (%s)" % (name, character["caption"]), "%s: %s" % (character["groove"], groove["caption"]),
+        lines.append(row("`%s` (%s)" % (name, character["caption"]),
+                         "%s: %s" % (character["groove"], groove["caption"]),
                          characters.instruments(character["normal"]), characters.instruments(character["extra"]),
                          " / ".join(characters.program_name(p) for p in character["leads"])))
     return lines
