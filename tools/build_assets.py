@@ -593,19 +593,19 @@ def key_change(abc):
 
 
 def verse_plan(character, passes):
-    """Per verse: (melody program, lively, drums, semitones up). The band
+    """Per verse: (melody program, lively pattern, drums, a key higher). The band
     starts with the last phrase, full; the first verse is lighter so the
     words are clear, the band joins from the second on, each verse on the
     next lead instrument; the last verse on the last lead and, in a song
     with several verses, a key higher."""
     leads = character["leads"]
-    plan_ = []
+    verses = []
     for verse in range(passes):
         last = verse == passes - 1
         lead = leads[-1] if last and passes > 1 else leads[verse % max(1, len(leads) - 1)]
         up = last and passes >= KEY_CHANGE_FROM_PASSES
-        plan_.append((lead, verse > 0 or passes == 1, verse > 0 or passes == 1, up))
-    return plan_
+        verses.append((lead, verse > 0 or passes == 1, verse > 0 or passes == 1, up))
+    return verses
 
 
 def character_sing_along_abc(abc, character):
@@ -615,8 +615,8 @@ def character_sing_along_abc(abc, character):
     verse a key higher; an ending after it."""
     nd = meter(abc)
     passes = sung_passes(abc)
-    plan_ = verse_plan(character, passes)
-    out = band_head(abc, character["extra"], SING_ALONG_LEVELS, melody_program=plan_[0][0])
+    verses = verse_plan(character, passes)
+    out = band_head(abc, character["extra"], SING_ALONG_LEVELS, melody_program=verses[0][0])
     # Without a transposition stated at the start, abc2midi applies the last
     # verse's to the whole tune.
     out.append("%%MIDI transpose 0")
@@ -625,7 +625,7 @@ def character_sing_along_abc(abc, character):
     intro, first_verse = body[:-len(body_without_lyrics(abc))], body[-len(body_without_lyrics(abc)):]
     lines = list(intro)
     semitones = key_change(abc)
-    for verse, (lead, lively, drums_on, up) in enumerate(plan_):
+    for verse, (lead, lively, drums_on, up) in enumerate(verses):
         lines += melody_instrument(lead) + groove_settings(character, nd, lively, drums_on)
         if up:
             lines.append(f"%%MIDI transpose {semitones}")
