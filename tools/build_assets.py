@@ -587,25 +587,55 @@ def character_extra_abc(abc, character):
 def key_change(abc):
     """Semitones the last verse goes up: a whole tone, or a semitone where
     that would lift the melody too high."""
-    song = abcsubset.parse(abc["text"], abc["path"])
-    top = max(note.pitch for note in song.notes if note.pitch is not None)
-    return 2 if top + 2 <= KEY_CHANGE_TOP else 1
+    return 2 if melody_top(abc) + 2 <= KEY_CHANGE_TOP else 1
 
 
-def verse_plan(character, passes):
-    """Per verse: (melody program, lively pattern, drums, a key higher). The band
-    starts with the last phrase, full; the first verse is lighter so the
-    words are clear, the band joins from the second on, each verse on the
-    next lead instrument; the last verse on the last lead and, in a song
-    with several verses, a key higher."""
+# The verse that may go up an octave (counted from 0), in a song of at least
+# this many verses, where its melody's top note stays at or below this one (C7).
+OCTAVE_VERSE = 2
+OCTAVE_FROM_PASSES = 4
+OCTAVE_TOP = 96
+
+
+def verse_plan(character, passes, top=None):
+    """Per verse: (melody program, lively pattern, drums, an octave higher,
+    a key higher). The band starts with the last phrase, full; the first
+    verse is lighter so the words are clear, the band joins from the second
+    on, each verse on the next lead instrument, the third an octave up where
+    its lead sounds well there and the melody's top note `top` allows; the
+    last verse on the last lead and, in a song with several verses, a key
+    higher."""
     leads = character["leads"]
     verses = []
     for verse in range(passes):
         last = verse == passes - 1
         lead = leads[-1] if last and passes > 1 else leads[verse % max(1, len(leads) - 1)]
+        octave = verse == OCTAVE_VERSE and not last and passes >= OCTAVE_FROM_PASSES and \
+            lead in characters.HIGH_LEADS and top is not None and top + 12 <= OCTAVE_TOP
         up = last and passes >= KEY_CHANGE_FROM_PASSES
-        verses.append((lead, verse > 0 or passes == 1, verse > 0 or passes == 1, up))
+        verses.append((lead, verse > 0 or passes == 1, verse > 0 or passes == 1, octave, up))
     return verses
+
+
+NOTE = re.compile(r"([=^_]*)([A-Ga-g])([,']*)")
+
+
+def octave_up(line):
+    """A music line with every note an octave higher; chord symbols stay."""
+    def up(m):
+        accidental, letter, marks = m.groups()
+        if "," in marks:
+            return accidental + letter + marks[1:]
+        if letter.isupper():
+            return accidental + letter.lower() + marks
+        return accidental + letter + marks + "'"
+    parts = re.split(r'("[^"]*")', line)
+    return "".join(part if part.startswith('"') else NOTE.sub(up, part) for part in parts)
+
+
+def melody_top(abc):
+    song = abcsubset.parse(abc["text"], abc["path"])
+    return max(note.pitch for note in song.notes if note.pitch is not None)
 
 
 def character_sing_along_abc(abc, character):
@@ -615,7 +645,7 @@ def character_sing_along_abc(abc, character):
     verse a key higher; an ending after it."""
     nd = meter(abc)
     passes = sung_passes(abc)
-    verses = verse_plan(character, passes)
+    verses = verse_plan(character, passes, melody_top(abc))
     out = band_head(abc, character["extra"], SING_ALONG_LEVELS, melody_program=verses[0][0])
     # Without a transposition stated at the start, abc2midi applies the last
     # verse's to the whole tune.
@@ -625,11 +655,12 @@ def character_sing_along_abc(abc, character):
     intro, first_verse = body[:-len(body_without_lyrics(abc))], body[-len(body_without_lyrics(abc)):]
     lines = list(intro)
     semitones = key_change(abc)
-    for verse, (lead, lively, drums_on, up) in enumerate(verses):
+    for verse, (lead, lively, drums_on, octave, up) in enumerate(verses):
         lines += melody_instrument(lead) + groove_settings(character, nd, lively, drums_on)
         if up:
             lines.append(f"%%MIDI transpose {semitones}")
-        lines += first_verse if verse == 0 else body_without_lyrics(abc)
+        music = first_verse if verse == 0 else body_without_lyrics(abc)
+        lines += [octave_up(line) for line in music] if octave else music
     lines += ending(abc, character, nd, True, True)
     out += end_bars_inside(lines)
     return "\n".join(out) + "\n"

@@ -7,7 +7,8 @@ A character gives
   extra    the instruments of "luisteren extra", and the sing-along band of a
            kind-voor-kind song
   leads    the melody instruments a kind-voor-kind song's verses go through,
-           one per verse, the last verse on the last one
+           one per verse, the last verse on the last one; the third verse
+           goes up an octave where its lead is one of HIGH_LEADS
   groove   the name of a groove in GROOVES: the accompaniment's pattern and
            the drums
   plain_drums  whether "luisteren gewoon" has the groove's drums too (songs
@@ -269,9 +270,9 @@ CHARACTERS = {
     "lullaby": {"caption": "lullaby", "groove": "cradle", "plain_drums": False,
                 "normal": band(8, 46, 42), "extra": band(73, 24, 35), "leads": [73, 8, 71, 68]},
     "march": {"caption": "march", "groove": "march", "plain_drums": True,
-              "normal": band(56, 0, 58), "extra": band(72, 61, 58), "leads": [56, 72, 60, 56]},
+              "normal": band(56, 0, 58), "extra": band(72, 61, 58), "leads": [56, 60, 72, 56]},
     "sea": {"caption": "sea song", "groove": "sway", "plain_drums": False,
-            "normal": band(21, 24, 32), "extra": band(110, 21, 43), "leads": [110, 73, 22, 110]},
+            "normal": band(21, 24, 32), "extra": band(110, 21, 43), "leads": [110, 22, 73, 110]},
     "counting": {"caption": "counting song", "groove": "tick", "plain_drums": False,
                  "normal": band(9, 45, 33), "extra": band(10, 0, 32), "leads": [9, 10, 12, 9]},
     "dance": {"caption": "dance", "groove": "oompah", "plain_drums": True,
@@ -279,7 +280,7 @@ CHARACTERS = {
     "circle": {"caption": "circle game", "groove": "ring", "plain_drums": False,
                "normal": band(74, 24, 33), "extra": band(68, 25, 33), "leads": [74, 68, 73, 74]},
     "clapping": {"caption": "clapping and action song", "groove": "clap", "plain_drums": False,
-                 "normal": band(22, 0, 33), "extra": band(12, 25, 34), "leads": [22, 12, 65, 22]},
+                 "normal": band(22, 0, 33), "extra": band(12, 25, 34), "leads": [22, 65, 12, 22]},
     "story": {"caption": "story song", "groove": "strum", "plain_drums": False,
               "normal": band(71, 24, 43), "extra": band(68, 48, 32), "leads": [71, 68, 73, 71]},
     "riding": {"caption": "riding song", "groove": "gallop", "plain_drums": True,
@@ -291,12 +292,17 @@ CHARACTERS = {
     "travel": {"caption": "travelling song", "groove": "chug", "plain_drums": False,
                "normal": band(65, 4, 33), "extra": band(56, 26, 33), "leads": [65, 56, 64, 65]},
     "pop": {"caption": "pop song", "groove": "backbeat", "plain_drums": True,
-            "normal": band(11, 4, 34), "extra": band(65, 27, 34), "leads": [65, 11, 65, 56]},
+            "normal": band(11, 4, 34), "extra": band(65, 27, 34), "leads": [65, 56, 11, 65]},
     "rock": {"caption": "rock song", "groove": "rock", "plain_drums": True,
              "normal": band(66, 29, 34), "extra": band(29, 27, 34), "leads": [66, 29, 66, 61]},
     "ballad": {"caption": "band ballad", "groove": "ballad", "plain_drums": True,
                "normal": band(64, 0, 35), "extra": band(11, 0, 35), "leads": [11, 64, 73, 64]},
 }
+
+
+# Lead instruments that sound well an octave above the sung melody: a verse
+# on one of them may go up an octave (tools/build_assets.py, verse_plan).
+HIGH_LEADS = {8, 9, 10, 11, 12, 13, 40, 72, 73, 74, 79}
 
 
 class UnknownCharacter(ValueError):

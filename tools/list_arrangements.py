@@ -55,10 +55,13 @@ def kind_form(abc, character):
         return "instrumental: last phrase, tune, ending on %s" % characters.instruments(character["extra"])
     verses = []
     up = build_assets.key_change(abc)
-    for lead, lively, drums_on, raised in build_assets.verse_plan(character, build_assets.sung_passes(abc)):
+    for lead, lively, drums_on, octave, raised in build_assets.verse_plan(
+            character, build_assets.sung_passes(abc), build_assets.melody_top(abc)):
         verse = characters.program_name(lead)
         if not drums_on:
             verse += " (light)"
+        if octave:
+            verse += " (octave up)"
         if raised:
             verse += " +%d" % up
         verses.append(verse)
@@ -144,8 +147,10 @@ def arrangements_markdown():
              "- **kind voor kind** (`Geluid6/`): a band (the character's extra instruments) with the",
              "  last phrase as introduction, then one pass per verse, each on the next lead",
              "  instrument; the first verse light (no drums, plain pattern) so the words are clear,",
-             "  the band in full from the second; with three or more verses the last goes up a key",
-             "  (a semitone, or a whole tone where the melody stays low enough); the ending.",
+             "  the band in full from the second; in a song of four verses or more the third goes",
+             "  up an octave where its lead sounds well there; with three or more verses the last",
+             "  goes up a key (a semitone, or a whole tone where the melody stays low enough); the",
+             "  ending.",
              "- **leuke deuntjes** (`Geluid4/`): written out by hand; their form and instruments",
              "  as their sources describe them.", "",
              "## Characters", ""]

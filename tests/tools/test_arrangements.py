@@ -206,14 +206,9 @@ class Arrangements(unittest.TestCase):
         abc, song = self.song("pop")
         midi = self.make(build_assets.kind_tune_abc(abc, "kikker"))
         onset, _ = timed_words.arrangement_timing(song, midi, 3)
-        melody = timed_words.melody_onsets(midi)
-        verse_notes = len(timed_words.sung_notes(song))
         up = build_assets.key_change(abc)
         self.assertEqual(up, 2)
-        for verse in range(3):
-            pitches = [p for _, p, _ in melody[len(melody) - (3 - verse) * verse_notes:][:verse_notes]]
-            shift = up if verse == 2 else 0
-            self.assertEqual(pitches, [n.pitch + shift for n in song.notes if n.pitch is not None], verse)
+        self.assertEqual(self.shifts(song, midi, 3), [0, 0, up])
         notes = midi_notes(midi)
         starts = [onset(v, 0) for v in range(3)] + [float("inf")]
         drums = [[n for n in notes if n[1] == 9 and starts[v] <= n[0] < starts[v + 1]] for v in range(3)]
@@ -223,6 +218,31 @@ class Arrangements(unittest.TestCase):
         # The band plays the key change too: the chords of the last verse are a tone up.
         chords = {n[2] % 12 for n in notes if n[1] not in (0, 9) and starts[2] <= n[0] < starts[2] + 0.5}
         self.assertIn((0 + up) % 12, chords)
+
+    def shifts(self, song, midi, verses):
+        """How far each verse's melody lies from the song's, in semitones;
+        None where it is not the song's melody moved as a whole."""
+        melody = timed_words.melody_onsets(midi)
+        expected = [song.notes[n].pitch for n in timed_words.sung_notes(song)]
+        body = [p for _, p, _ in melody[len(melody) - verses * len(expected):]]
+        out = []
+        for verse in range(verses):
+            heard = body[verse * len(expected):(verse + 1) * len(expected)]
+            moved = {h - e for h, e in zip(heard, expected)}
+            out.append(moved.pop() if len(moved) == 1 else None)
+        return out
+
+    def test_a_long_sing_along_lifts_a_high_lead_an_octave_for_its_third_verse(self):
+        # Four verses: the third on a lead that sounds well an octave up.
+        text = SONG.format(character="march").replace("w: Kik-ker slaapt in het gras,",
+                                                     "w: Kik-ker slaapt in het gras,\nw: Kik-ker zit in de zon,")
+        text = text.replace("w: hup hup hup in het gras.", "w: hup hup hup in het gras.\nw: hup hup hup in de zon.")
+        text += "W:\nW:Kikker zit in de zon,\nW:hup hup hup in de zon.\n"
+        abc, song = build_assets.read_abc_text(text), abcsubset.parse(text)
+        self.assertIn(characters.CHARACTERS["march"]["leads"][2], characters.HIGH_LEADS)
+        midi = self.make(build_assets.kind_tune_abc(abc, "kikker"))
+        self.assertEqual(self.shifts(song, midi, 4), [0, 0, 12, build_assets.key_change(abc)])
+        timed_words.arrangement_timing(song, midi, 4)
 
 
 if __name__ == "__main__":
