@@ -543,6 +543,34 @@ def count_in(abc):
     return [first, '"%s"%s |' % (lead, rest(full / unit_length(abc)))] + lines
 
 
+def first_and_last_bar(abc):
+    """The lengths of the song's first and last bars and of a full bar, in
+    whole notes: a song with an upbeat often ends on a bar short by it."""
+    lengths = abcsubset.bar_lengths(abcsubset.parse(abc["text"], abc["path"]))
+    return lengths[0], lengths[-1], Fraction(*meter(abc))
+
+
+def one_after_another(abc, first, then):
+    """Two runs of music lines, the first ending where the song ends, the
+    second starting where it starts: where the song's short last bar and its
+    upbeat make one bar, they are joined into it, so the accompaniment keeps
+    its bars."""
+    upbeat, last, full = first_and_last_bar(abc)
+    if first and then and upbeat < full and last + upbeat == full:
+        return first[:-1] + [re.sub(r"\|\]?\s*$", "", first[-1]).rstrip() + " " + then[0]] + then[1:]
+    return first + then
+
+
+def completed(abc, lines):
+    """Music lines ending where the song ends, its last bar filled up with a
+    rest where it is short, so what follows starts on a bar."""
+    _, last, full = first_and_last_bar(abc)
+    if last >= full:
+        return lines
+    filler = rest((full - last) / unit_length(abc))
+    return lines[:-1] + [re.sub(r"\s*(\|\]?)\s*$", r" %s \1" % filler, lines[-1])]
+
+
 def ending(abc, character, nd, lively, with_drums):
     """After the last sung note: one bar of the groove on the song's last
     chord, then that chord held, a little slower, with a cymbal where the
@@ -568,8 +596,10 @@ def character_normal_abc(abc, character, melody_program=None, repeats=1):
     with_drums = character["plain_drums"]
     out = band_head(abc, character["normal"], NORMAL_LEVELS, melody_program)
     out += groove_settings(character, nd, lively=False, with_drums=with_drums)
-    body = count_in(abc) + body_without_lyrics(abc) * (repeats - 1)
-    out += end_bars_inside(body + ending(abc, character, nd, False, with_drums))
+    body = count_in(abc)
+    for _ in range(repeats - 1):
+        body = one_after_another(abc, body, body_without_lyrics(abc))
+    out += end_bars_inside(completed(abc, body) + ending(abc, character, nd, False, with_drums))
     return "\n".join(out) + "\n"
 
 
@@ -580,7 +610,7 @@ def character_extra_abc(abc, character):
     nd = meter(abc)
     out = band_head(abc, character["extra"], EXTRA_LEVELS)
     out += groove_settings(character, nd, lively=True, with_drums=True)
-    out += end_bars_inside(with_intro(abc) + ending(abc, character, nd, True, True))
+    out += end_bars_inside(completed(abc, with_intro(abc)) + ending(abc, character, nd, True, True))
     return "\n".join(out) + "\n"
 
 
@@ -656,12 +686,15 @@ def character_sing_along_abc(abc, character):
     lines = list(intro)
     semitones = key_change(abc)
     for verse, (lead, lively, drums_on, octave, up) in enumerate(verses):
-        lines += melody_instrument(lead) + groove_settings(character, nd, lively, drums_on)
+        settings = melody_instrument(lead) + groove_settings(character, nd, lively, drums_on)
         if up:
-            lines.append(f"%%MIDI transpose {semitones}")
+            settings.append(f"%%MIDI transpose {semitones}")
         music = first_verse if verse == 0 else body_without_lyrics(abc)
-        lines += [octave_up(line) for line in music] if octave else music
-    lines += ending(abc, character, nd, True, True)
+        # A verse's instruments and key change on a line of their own, so the
+        # upbeat starts a bar of its own here rather than completing the last
+        # bar of the verse before.
+        lines += settings + ([octave_up(line) for line in music] if octave else music)
+    lines = completed(abc, lines) + ending(abc, character, nd, True, True)
     out += end_bars_inside(lines)
     return "\n".join(out) + "\n"
 

@@ -137,6 +137,17 @@ class Tables(unittest.TestCase):
                 for metre, gchord in groove[table].items():
                     self.assertRegex(gchord, r"^[fb][fbczghijGHIJ]*$", (name, table, metre))
 
+    def test_an_upbeat_keeps_the_bars_whole_around_the_song(self):
+        # The count-in's second bar makes room for the upbeat; the short last
+        # bar is filled up before the ending.
+        music = 'X:1\nM:4/4\nL:1/4\nK:C\n"C"G | c G E G | "G"D3 |]\n'
+        cases = [("% character: story\n", '"C"z3 "C"G | c G E G | "G"D3 z1 |'),
+                 ("% character: dance\n", '"G"D3 z1 |')]
+        for head, expected in cases:
+            abc = build_assets.read_abc_text(head + music)
+            normal = build_assets.normal_tune_abc(abc) if "story" in head else build_assets.extra_tune_abc(abc, "x")
+            self.assertIn(expected, normal, head)
+
     def test_an_unknown_character_is_a_content_error_naming_the_song(self):
         abc = build_assets.read_abc_text(SONG.format(character="polonaise"), "kikker.abc")
         with self.assertRaises(build_assets.ContentError) as failure:
