@@ -153,6 +153,10 @@ def arrangements_markdown():
              "  ending.",
              "- **leuke deuntjes** (`Geluid4/`): written out by hand; their form and instruments",
              "  as their sources describe them.", "",
+             "Melody instruments differ by up to 30 dB in how loud they sound; each arrangement sets",
+             "its melody channel's volume from a measured table (`MELODY_LEVEL_DB`) so every melody",
+             "stands at one level above its band. Drums and hand percussion play at velocities of",
+             "70 and more.", "",
              "## Characters", ""]
     lines += character_table()
     lines += ["", "## Songs page by page", ""]
