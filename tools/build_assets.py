@@ -10,12 +10,15 @@ content/layout.json) show it:
   SheetMusic                 GIF engraved by abcm2ps (SVG) and rsvg-convert
   NormalTune                 MIDI by abc2midi: melody, chords and bass
   ExtraTune                  MIDI by abc2midi: another arrangement with drums
+                             (both in the instruments and groove of the
+                             song's character, tools/characters.py)
   SungVersion                MP3 by tools/sing.py (or a choir-voice fallback)
   BackgroundMusic            MIDI by abc2midi from content/music
   Tune                       MIDI by abc2midi from content/tunes, as written
                              (arranged already: voices, instruments, drums)
   KindTune                   MIDI by abc2midi from content/kind: a sing-along
-                             arrangement, or a lively one for an instrumental
+                             band, a verse per pass, or a lively arrangement
+                             for an instrumental
 
 It is incremental (a manifest in the cache folder records what each output
 was made from) and runs the generators in a pool of worker processes.
@@ -40,6 +43,7 @@ from fractions import Fraction
 
 import abcsubset
 import catalogue as catalogue_file
+import characters
 import layout as layout_file
 import midifile
 import songsource
@@ -52,7 +56,7 @@ SING_HELPERS = [TOOLS_DIR / "abcsubset.py", TOOLS_DIR / "songsource.py", TOOLS_D
 # Modules whose changes can change any output.
 SCRIPT_FILES = [pathlib.Path(__file__), TOOLS_DIR / "abcsubset.py", TOOLS_DIR / "songsource.py",
                 TOOLS_DIR / "catalogue.py", TOOLS_DIR / "layout.py", TOOLS_DIR / "timed_words.py",
-                TOOLS_DIR / "midifile.py"]
+                TOOLS_DIR / "midifile.py", TOOLS_DIR / "characters.py"]
 
 # Bumped by hand when the way an output is made changes in a way the
 # script's own hash does not show (e.g. an external tool's options).
@@ -320,11 +324,16 @@ def body_without_lyrics(abc):
     return [line.replace("|]", "|") if i < len(lines) - 1 else line for i, line in enumerate(lines)]
 
 
-def normal_tune_abc(abc, melody_program=0, repeats=1):
-    """Melody with a plain chord accompaniment and bass."""
+def normal_tune_abc(abc, melody_program=None, repeats=1):
+    """Melody with a plain chord accompaniment and bass: in the instruments
+    and groove of the song's character, with an introduction and an ending,
+    where the source names one."""
+    character = song_character(abc)
+    if character is not None:
+        return character_normal_abc(abc, character, melody_program, repeats)
     nd = meter(abc)
     out = tune_header(abc) + ["K:%s" % header(abc, "K")]
-    out += [f"%%MIDI program {melody_program}",
+    out += [f"%%MIDI program {melody_program or 0}",
             "%%MIDI chordprog 24",
             "%%MIDI bassprog 32",
             "%%MIDI chordvol 55",
@@ -383,7 +392,11 @@ def arrangement_head(abc, stem, palettes, chordvol, bassvol, beat):
 
 def extra_tune_abc(abc, stem):
     """Another arrangement: other instruments, a lively broken-chord pattern,
-    drums, and the last phrase played first as an introduction."""
+    drums, and the last phrase played first as an introduction; in the
+    instruments and groove of the song's character where it names one."""
+    character = song_character(abc)
+    if character is not None:
+        return character_extra_abc(abc, character)
     nd = meter(abc)
     out = arrangement_head(abc, stem, EXTRA_PALETTES, chordvol=60, bassvol=80, beat="110 95 80 1")
     out += [f"%%MIDI gchord {pattern(LIVELY_GCHORD, nd, 'fchc')}",
@@ -434,11 +447,255 @@ def kind_tune_abc(abc, stem):
     over soft chords and bass); the instrumental ones a lively arrangement."""
     if not any(kind == "W" and text.strip() for kind, text, _ in abc["body"]):
         return extra_tune_abc(abc, stem)
+    character = song_character(abc)
+    if character is not None:
+        return character_sing_along_abc(abc, character)
     nd = meter(abc)
     out = arrangement_head(abc, stem, SING_ALONG_PALETTES, chordvol=45, bassvol=60, beat="122 112 102 1")
     out += [f"%%MIDI gchord {pattern(PLAIN_GCHORD, nd, 'fzcz')}"]
     passes = sung_passes(abc)
     out += end_bars_inside(with_intro(abc) + body_without_lyrics(abc) * (passes - 1))
+    return "\n".join(out) + "\n"
+
+
+# ------------------------------------------------------ song characters
+
+# The accompaniment and drum patterns of a character's groove, its
+# instruments: tools/characters.py. Levels of the parts in each arrangement.
+NORMAL_LEVELS = {"chordvol": 55, "bassvol": 70, "beat": "105 95 85 1"}
+EXTRA_LEVELS = {"chordvol": 60, "bassvol": 80, "beat": "110 95 80 1"}
+SING_ALONG_LEVELS = {"chordvol": 50, "bassvol": 72, "beat": "122 112 102 1"}
+# The ending's last chord is held a little slower than the song.
+ENDING_SLOWDOWN = Fraction(4, 5)
+# The last verse of a song sung several times goes up a whole tone, or a
+# semitone where a whole tone would take the melody above this note (F5).
+KEY_CHANGE_TOP = 77
+# Verses a sing-along needs before its last one changes key.
+KEY_CHANGE_FROM_PASSES = 3
+
+
+def song_character(abc):
+    """The character the source's '% character:' line names, or None."""
+    try:
+        return characters.character(abc["comments"].get("character"))
+    except characters.UnknownCharacter as e:
+        raise ContentError("%s: %s" % (abc["path"], e))
+
+
+def groove_of(character):
+    return characters.GROOVES[character["groove"]]
+
+
+def groove_settings(character, nd, lively, with_drums):
+    """The %%MIDI lines that set a character's accompaniment pattern and
+    switch its drums on or off."""
+    groove = groove_of(character)
+    fallback = LIVELY_GCHORD if lively else PLAIN_GCHORD
+    gchord = groove["lively" if lively else "plain"].get(nd) or pattern(fallback, nd, "fzcz")
+    out = [f"%%MIDI gchord {gchord}"]
+    if with_drums and groove["drums"]:
+        out += [f"%%MIDI drum {groove['drums'].get(nd) or pattern(DRUMS, nd, DRUMS[(2, 4)])}", "%%MIDI drumon"]
+    else:
+        out.append("%%MIDI drumoff")
+    return out
+
+
+def melody_instrument(program):
+    """The melody's program, at the channel volume that evens out how loud
+    instruments are."""
+    return [f"%%MIDI program {program}", f"%%MIDI control 7 {characters.melody_volume(program)}"]
+
+
+def band_head(abc, band, levels, melody_program=None):
+    """The tune's fields and a band's instruments and levels."""
+    melody = band["melody"] if melody_program is None else melody_program
+    return tune_header(abc) + ["K:%s" % header(abc, "K")] + melody_instrument(melody) + [
+        f"%%MIDI chordprog {band['chords']}",
+        f"%%MIDI bassprog {band['bass']}",
+        f"%%MIDI chordvol {levels['chordvol']}",
+        f"%%MIDI bassvol {levels['bassvol']}",
+        f"%%MIDI beat {levels['beat']}"]
+
+
+def song_chords(abc):
+    """The chord symbols of the song in the order they are played."""
+    return [chord for line in music_lines(abc) for chord in re.findall(r'"([^"]+)"', line)]
+
+
+def full_bar_rest(abc):
+    return rest(Fraction(*meter(abc)) / unit_length(abc))
+
+
+def count_in(abc):
+    """An introduction of two bars of the accompaniment alone: the song's
+    last chord, then the one before it, which leads into the first notes.
+    With an upbeat the second bar is shortened by it, so the song's first
+    full bar falls where the count expects it."""
+    chords = song_chords(abc) or ["C"]
+    home = chords[-1]
+    lead = next((c for c in reversed(chords) if c != home), home)
+    lines = body_without_lyrics(abc)
+    full = Fraction(*meter(abc))
+    upbeat = abcsubset.bar_lengths(abcsubset.parse(abc["text"], abc["path"]))[0]
+    first = '"%s"%s |' % (home, rest(full / unit_length(abc)))
+    if upbeat < full:
+        return [first, '"%s"%s %s' % (lead, rest((full - upbeat) / unit_length(abc)), lines[0])] + lines[1:]
+    return [first, '"%s"%s |' % (lead, rest(full / unit_length(abc)))] + lines
+
+
+def first_and_last_bar(abc):
+    """The lengths of the song's first and last bars and of a full bar, in
+    whole notes: a song with an upbeat often ends on a bar short by it."""
+    lengths = abcsubset.bar_lengths(abcsubset.parse(abc["text"], abc["path"]))
+    return lengths[0], lengths[-1], Fraction(*meter(abc))
+
+
+def one_after_another(abc, first, then):
+    """Two runs of music lines, the first ending where the song ends, the
+    second starting where it starts: where the song's short last bar and its
+    upbeat make one bar, they are joined into it, so the accompaniment keeps
+    its bars."""
+    upbeat, last, full = first_and_last_bar(abc)
+    if first and then and upbeat < full and last + upbeat == full:
+        return first[:-1] + [re.sub(r"\|\]?\s*$", "", first[-1]).rstrip() + " " + then[0]] + then[1:]
+    return first + then
+
+
+def completed(abc, lines):
+    """Music lines ending where the song ends, its last bar filled up with a
+    rest where it is short, so what follows starts on a bar."""
+    _, last, full = first_and_last_bar(abc)
+    if last >= full:
+        return lines
+    filler = rest((full - last) / unit_length(abc))
+    return lines[:-1] + [re.sub(r"\s*(\|\]?)\s*$", r" %s \1" % filler, lines[-1])]
+
+
+def ending(abc, character, nd, lively, with_drums):
+    """After the last sung note: one bar of the groove on the song's last
+    chord, then that chord held, a little slower, with a cymbal where the
+    band has drums. The melody is silent: its last note is the song's."""
+    home = (song_chords(abc) or ["C"])[-1]
+    bar = full_bar_rest(abc)
+    out = ['"%s"%s |' % (home, bar)]
+    tempo = re.match(r"\s*(\S+)=(\d+)", header(abc, "Q", "1/4=100"))
+    if tempo:
+        out.append("Q:%s=%d" % (tempo.group(1), round(int(tempo.group(2)) * ENDING_SLOWDOWN)))
+    out.append("%%MIDI gchord b")
+    if with_drums and groove_of(character)["drums"]:
+        out += ["%%MIDI drum " + characters.drums((characters.CRASH, 110)), "%%MIDI drumon"]
+    out.append('"%s"%s |]' % (home, bar))
+    return out
+
+
+def character_normal_abc(abc, character, melody_program=None, repeats=1):
+    """"Luisteren gewoon" of a song with a character: the melody over the
+    groove's plain pattern, drums only where the song marches, dances, rides
+    or is a band's song; a count-in before it and an ending after it."""
+    nd = meter(abc)
+    with_drums = character["plain_drums"]
+    out = band_head(abc, character["normal"], NORMAL_LEVELS, melody_program)
+    out += groove_settings(character, nd, lively=False, with_drums=with_drums)
+    body = count_in(abc)
+    for _ in range(repeats - 1):
+        body = one_after_another(abc, body, body_without_lyrics(abc))
+    out += end_bars_inside(completed(abc, body) + ending(abc, character, nd, False, with_drums))
+    return "\n".join(out) + "\n"
+
+
+def character_extra_abc(abc, character):
+    """"Luisteren extra" of a song with a character: other instruments, the
+    groove's lively pattern and its drums, the last phrase as introduction
+    and an ending."""
+    nd = meter(abc)
+    out = band_head(abc, character["extra"], EXTRA_LEVELS)
+    out += groove_settings(character, nd, lively=True, with_drums=True)
+    out += end_bars_inside(completed(abc, with_intro(abc)) + ending(abc, character, nd, True, True))
+    return "\n".join(out) + "\n"
+
+
+def key_change(abc):
+    """Semitones the last verse goes up: a whole tone, or a semitone where
+    that would lift the melody too high."""
+    return 2 if melody_top(abc) + 2 <= KEY_CHANGE_TOP else 1
+
+
+# The verse that may go up an octave (counted from 0), in a song of at least
+# this many verses, where its melody's top note stays at or below this one (C7).
+OCTAVE_VERSE = 2
+OCTAVE_FROM_PASSES = 4
+OCTAVE_TOP = 96
+
+
+def verse_plan(character, passes, top=None):
+    """Per verse: (melody program, lively pattern, drums, an octave higher,
+    a key higher). The band starts with the last phrase, full; the first
+    verse is lighter so the words are clear, the band joins from the second
+    on, each verse on the next lead instrument, the third an octave up where
+    its lead sounds well there and the melody's top note `top` allows; the
+    last verse on the last lead and, in a song with several verses, a key
+    higher."""
+    leads = character["leads"]
+    verses = []
+    for verse in range(passes):
+        last = verse == passes - 1
+        lead = leads[-1] if last and passes > 1 else leads[verse % max(1, len(leads) - 1)]
+        octave = verse == OCTAVE_VERSE and not last and passes >= OCTAVE_FROM_PASSES and \
+            lead in characters.HIGH_LEADS and top is not None and top + 12 <= OCTAVE_TOP
+        up = last and passes >= KEY_CHANGE_FROM_PASSES
+        verses.append((lead, verse > 0 or passes == 1, verse > 0 or passes == 1, octave, up))
+    return verses
+
+
+NOTE = re.compile(r"([=^_]*)([A-Ga-g])([,']*)")
+
+
+def octave_up(line):
+    """A music line with every note an octave higher; chord symbols stay."""
+    def up(m):
+        accidental, letter, marks = m.groups()
+        if "," in marks:
+            return accidental + letter + marks[1:]
+        if letter.isupper():
+            return accidental + letter.lower() + marks
+        return accidental + letter + marks + "'"
+    parts = re.split(r'("[^"]*")', line)
+    return "".join(part if part.startswith('"') else NOTE.sub(up, part) for part in parts)
+
+
+def melody_top(abc):
+    song = abcsubset.parse(abc["text"], abc["path"])
+    return max(note.pitch for note in song.notes if note.pitch is not None)
+
+
+def character_sing_along_abc(abc, character):
+    """A kind-voor-kind song with a character: a band in the character's
+    groove (drums where it has them), the last phrase as introduction, then
+    one pass per verse, each verse changing instrument or texture, the last
+    verse a key higher; an ending after it."""
+    nd = meter(abc)
+    passes = sung_passes(abc)
+    verses = verse_plan(character, passes, melody_top(abc))
+    out = band_head(abc, character["extra"], SING_ALONG_LEVELS, melody_program=verses[0][0])
+    # Without a transposition stated at the start, abc2midi applies the last
+    # verse's to the whole tune.
+    out.append("%%MIDI transpose 0")
+    out += groove_settings(character, nd, lively=True, with_drums=True)
+    body = with_intro(abc)
+    intro, first_verse = body[:-len(body_without_lyrics(abc))], body[-len(body_without_lyrics(abc)):]
+    lines = list(intro)
+    semitones = key_change(abc)
+    for verse, (lead, lively, drums_on, octave, up) in enumerate(verses):
+        settings = melody_instrument(lead) + groove_settings(character, nd, lively, drums_on)
+        if up:
+            settings.append(f"%%MIDI transpose {semitones}")
+        music = first_verse if verse == 0 else body_without_lyrics(abc)
+        # A verse's instruments and key change on a line of their own, so the
+        # upbeat starts a bar of its own here rather than completing the last
+        # bar of the verse before.
+        lines += settings + ([octave_up(line) for line in music] if octave else music)
+    lines = completed(abc, lines) + ending(abc, character, nd, True, True)
+    out += end_bars_inside(lines)
     return "\n".join(out) + "\n"
 
 

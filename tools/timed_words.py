@@ -263,10 +263,16 @@ def raw_note_ons(raw):
     return sorted(ons, key=lambda e: (e[1], e[0]))
 
 
+# An arrangement may play a verse in another key or register (the last verse
+# a tone higher, say), by at most this many semitones.
+MAX_TRANSPOSITION = 12
+
+
 def arrangement_timing(song, midi_path, passes):
     """onset(verse, note) and ending(verse, note) for an arrangement that plays
     the melody `passes` times at its end, after whatever introduction. The
-    melody's notes are matched to the song's note for note, pitches checked."""
+    melody's notes are matched to the song's note for note, pitches checked:
+    each pass may be transposed as a whole, its intervals stay the song's."""
     melody = melody_onsets(midi_path)
     notes = sung_notes(song)
     needed = len(notes) * passes
@@ -274,10 +280,15 @@ def arrangement_timing(song, midi_path, passes):
         raise TimingError("%s: %d melody notes, %d expected" % (midi_path, len(melody), needed))
     body = melody[len(melody) - needed:]
     index_of = {note: k for k, note in enumerate(notes)}
+    shift = 0
     for k, (_, pitch, _) in enumerate(body):
         expected = song.notes[notes[k % len(notes)]].pitch
-        if pitch != expected:
-            raise TimingError("%s: melody note %d is %d, the song has %d" % (midi_path, k + 1, pitch, expected))
+        if k % len(notes) == 0:
+            # A pass's first note sets its transposition.
+            shift = pitch - expected if abs(pitch - expected) <= MAX_TRANSPOSITION else 0
+        if pitch != expected + shift:
+            raise TimingError("%s: melody note %d is %d, the song has %d%s" % (
+                midi_path, k + 1, pitch, expected, " (%+d)" % shift if shift else ""))
 
     def sounding(note):
         """The note that starts the sound of this one (a tie continues it)."""

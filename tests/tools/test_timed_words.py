@@ -131,6 +131,23 @@ class Arrangements(unittest.TestCase):
                 timed_words.arrangement_timing(song(), midi, 1)
             self.assertIn("melody note 4", str(failure.exception))
 
+    def test_a_verse_may_be_transposed_as_a_whole_but_not_note_by_note(self):
+        head = "X:1\nM:4/4\nL:1/4\nQ:1/4=120\nK:C\n%%MIDI transpose 0\n"
+        verse = '"C"C D E F | "G"G A B- B | c2 d2 |\n"F"A G F E | "C"D2 C2 |\n'
+        wrong = verse.replace("A G F E", "A G F D")
+        cases = [(verse, True), (wrong, False)]
+        for last_verse, timed in cases:
+            text = head + verse + "%%MIDI transpose 2\n" + last_verse
+            with tempfile.TemporaryDirectory() as tmp:
+                midi = self.midi(text, pathlib.Path(tmp))
+                if timed:
+                    onset, _ = timed_words.arrangement_timing(song(), midi, 2)
+                    self.assertAlmostEqual(onset(1, 0), 10.0, delta=0.01)
+                    continue
+                with self.assertRaises(timed_words.TimingError) as failure:
+                    timed_words.arrangement_timing(song(), midi, 2)
+                self.assertIn("melody note 28 is 64, the song has 64 (+2)", str(failure.exception))
+
 
 if __name__ == "__main__":
     unittest.main()
