@@ -20,8 +20,7 @@ public:
 };
 } // namespace
 
-Navigator::Navigator(Factory factory)
-    : m_factory(std::move(factory)), m_host(std::make_unique<HostWindow>())
+Navigator::Navigator(Factory factory) : m_factory(std::move(factory)), m_host(std::make_unique<HostWindow>())
 {
     m_host->installEventFilter(this); // its close requests go to the screen in front
     m_stack = new QStackedLayout(m_host.get());
