@@ -46,7 +46,7 @@ void StartScreen::openMenu() { nav().move(this, nav().newCopy(ScreenId::frmMenu)
 void StartScreen::openInfo()
 {
     nav().move(this, nav().newCopy(ScreenId::frmInfo), Fate::Hide,
-               [this] { m_session.runState().txtInfo = layout().text("infoCode"); });
+               [this] { m_session.runState().txtInfo = SongCatalogue::infoReturns().codeFor(id()); });
 }
 
 void StartScreen::openAgreement() { nav().move(this, nav().newCopy(ScreenId::frmGebruik), Fate::Hide); }
