@@ -14,7 +14,7 @@ StartScreen::StartScreen(Navigator &navigator, Session &session)
     m_imgLiedolo = addPicture("imgLiedolo");
     addLabel("lblNaam");
     m_txtNaam = addTextBox("txtNaam");
-    m_txtNaam->setMaxLength(layout().number("nameMaxLength"));
+    m_txtNaam->setMaxCharacters(layout().number("nameMaxLength"));
     m_txtNaam->setAlignment(Qt::AlignCenter);
     m_txtNaam->setAccessibleName(layout().text("nameBoxName"));
     setFocusProxy(m_txtNaam); // arriving here, the child can type a name at once
