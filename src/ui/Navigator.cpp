@@ -57,6 +57,7 @@ void Navigator::show(Screen *screen)
         return;
     if (!m_loaded.count(screen)) {
         m_loaded.insert(screen);
+        emit loading(screen);
         screen->load();
         if (m_ended)
             return;
@@ -132,6 +133,7 @@ void Navigator::close(Screen *screen)
     if (it != m_shared.end() && it->second == screen)
         m_shared.erase(it);
     release(screen);
+    emit closed(screen->id());
 }
 
 void Navigator::release(Screen *screen)

@@ -13,7 +13,6 @@ void ListPage::chooseTitle(const SongEntry &entry)
         return;
     m_session.runState().txtLied = entry.number;
     nav().move(this, nav().newCopy(*page().playerPage), Fate::Hide);
-    m_session.music().mediaPlayer1().stop();
 }
 
 void ListPage::pressLast() { nav().move(this, lastButtonTarget(), Fate::Close); }

@@ -33,11 +33,7 @@ StartScreen::StartScreen(Navigator &navigator, Session &session)
     setTabOrder(m_txtNaam, starten);
 }
 
-void StartScreen::load()
-{
-    m_session.music().startBackgroundMusic(assetPath(AssetKind::BackgroundMusic, SongCatalogue::backgroundMusic()));
-    loadPicture(m_imgLiedolo, AssetKind::Decoration, SongCatalogue::startPicture());
-}
+void StartScreen::load() { loadPicture(m_imgLiedolo, AssetKind::Decoration, SongCatalogue::startPicture()); }
 
 QString StartScreen::name() const { return m_txtNaam->text(); }
 
@@ -59,6 +55,17 @@ void StartScreen::closeRequested()
         QTimer::singleShot(0, this, &StartScreen::askToStop);
 }
 
+MusicIntent StartScreen::musicIntent(ScreenId)
+{
+    // The background music starts with the start screen, before its load
+    // steps, and all sound ends with it.
+    MusicIntent intent;
+    intent.arrival = MusicIntent::Arrival::StartBackground;
+    intent.backgroundMusic = assetPath(AssetKind::BackgroundMusic, SongCatalogue::backgroundMusic());
+    intent.leaving = MusicIntent::Leaving::Silence;
+    return intent;
+}
+
 void StartScreen::askToStop()
 {
     if (m_asking)
@@ -75,7 +82,6 @@ void StartScreen::askToStop()
     nav().show(nav().shared(ScreenId::frmEinde));
     // The run ends with the start screen, and all sound with it.
     nav().close(this);
-    m_session.music().silence();
 }
 
 } // namespace liedolo
