@@ -33,8 +33,6 @@ void KindListPage::playInPlace()
     showMarker(m_txtLied);
 }
 
-void KindListPage::pressLast() { nav().move(this, lastButtonTarget(), Fate::Close); }
-
 void KindListPage::toggleMusic() { m_session.music().toggleBackgroundMusic(); }
 
 MusicIntent KindListPage::musicIntent(ScreenId id)

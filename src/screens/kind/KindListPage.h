@@ -20,7 +20,6 @@ public:
 
 private:
     void chooseTitle(const SongEntry &entry) override;
-    void pressLast() override;
     void toggleMusic() override;
     void openPlayer(const SongEntry &entry);
     void playInPlace();

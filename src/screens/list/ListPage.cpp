@@ -15,8 +15,6 @@ void ListPage::chooseTitle(const SongEntry &entry)
     nav().move(this, nav().newCopy(*page().playerPage), Fate::Hide);
 }
 
-void ListPage::pressLast() { nav().move(this, lastButtonTarget(), Fate::Close); }
-
 void ListPage::toggleMusic() { m_session.music().toggleBackgroundMusic(); }
 
 void ListPage::pressInfo()

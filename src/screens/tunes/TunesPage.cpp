@@ -21,8 +21,6 @@ void TunesPage::playTune()
     showMarker(m_txtLied);
 }
 
-void TunesPage::pressLast() { nav().move(this, lastButtonTarget(), Fate::Close); }
-
 MusicIntent TunesPage::musicIntent(ScreenId id)
 {
     MusicIntent intent;

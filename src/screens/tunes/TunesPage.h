@@ -20,7 +20,6 @@ public:
 
 private:
     void chooseTitle(const SongEntry &entry) override;
-    void pressLast() override;
     void pressInfo() override;
     void playTune();
 
