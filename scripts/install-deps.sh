@@ -8,8 +8,8 @@ libfluidsynth-dev fluidsynth libmpg123-dev libsoxr-dev libpulse-dev
 fluid-soundfont-gm timgm6mb-soundfont
 abcmidi abcm2ps espeak-ng sox lame imagemagick librsvg2-bin praat rubberband-cli
 fonts-liberation2 fonts-noto-color-emoji fonts-dejavu-core
-pulseaudio pulseaudio-utils xvfb xauth libgtest-dev
-dpkg-dev lintian desktop-file-utils appstream x11-utils xdotool strace procps libxcb1-dev"
+pulseaudio pulseaudio-utils xvfb xauth dbus-daemon libgtest-dev
+clang-format dpkg-dev lintian desktop-file-utils appstream x11-utils xdotool strace procps libxcb1-dev"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

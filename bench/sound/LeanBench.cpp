@@ -408,8 +408,8 @@ int main(int argc, char **argv)
                 player / bare);
 
     const double firstSound = startFigures[1];
-    std::printf("start screen painted -> first background sample:  %7.1f ms   target <= %d (buffer) + 20\n",
-                firstSound, LiveOutput::serverBufferMs);
+    std::printf("start screen painted -> first background sample:  %7.1f ms   target <= %d (buffer) + 20\n", firstSound,
+                LiveOutput::serverBufferMs);
 
     {
         MonitorRecorder recorder;

@@ -22,4 +22,5 @@ for _ in $(seq 50); do [ -S "$SOCKET" ] && break; sleep 0.1; done
 [ -S "$SOCKET" ] || { echo "the sound server did not start"; cat "$WORK/pa.log"; exit 1; }
 export PULSE_SERVER="unix:$SOCKET" LIEDOLO_BENCH_SINK=t LIEDOLO_BENCH_SERVER_PID=$PA_PID
 cd "$BUILD/app"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$BENCH"
+# A session bus of its own too, as on a desktop.
+dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" "$BENCH"

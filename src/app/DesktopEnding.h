@@ -24,10 +24,11 @@ void fadeOutBeforeExit(AudioEngine &engine);
 
 // The desktop's ways of ending the run, all ended alike: every screen goes
 // and the program ends with status 0 (the sound fades as it ends). They are
-// SIGTERM and SIGINT, a logout (the session manager's request to save), and
-// the window in front destroyed from outside (a window manager or a tool
-// that destroys the window instead of asking it to close), after which the
-// program would otherwise run on without a window.
+// SIGTERM, SIGINT and SIGHUP (the terminal that started it closing), a
+// logout (the session manager's request to save), and the window in front
+// destroyed from outside (a window manager or a tool that destroys the
+// window instead of asking it to close), after which the program would
+// otherwise run on without a window.
 class DesktopEnding : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:

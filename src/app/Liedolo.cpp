@@ -24,6 +24,19 @@ Program::Program(AudioEngine &engine, Timings timings)
 {
     // Screens are left by their own buttons only.
     keepTitleBarPlain(*m_navigator.host());
+    applyMusicIntents();
+}
+
+// The music follows the screens: each kind's intent is applied as a screen
+// of it is built (before its load steps) and as one is closed.
+void Program::applyMusicIntents()
+{
+    QObject::connect(&m_navigator, &Navigator::loading, &m_navigator, [this](Screen *screen) {
+        const Screen *before = m_navigator.current();
+        m_session.music().arrive(m_registry.musicIntent(screen->id()), before && before->id() == ScreenId::frmMenu);
+    });
+    QObject::connect(&m_navigator, &Navigator::closed, &m_navigator,
+                     [this](ScreenId id) { m_session.music().leave(m_registry.musicIntent(id)); });
 }
 
 void Program::begin() { m_navigator.show(m_navigator.newCopy(ScreenId::frmIntro)); }

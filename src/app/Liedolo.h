@@ -33,6 +33,8 @@ public:
     void begin();
 
 private:
+    void applyMusicIntents();
+
     Session m_session;
     ScreenRegistry m_registry;
     Navigator m_navigator;

@@ -60,27 +60,41 @@ ScreenKind kindOf(ScreenId id)
     throw std::logic_error("no kind of screen for " + screenName(id).toStdString());
 }
 
-void ScreenRegistry::add(ScreenKind kind, Factory factory) { m_factories[kind] = std::move(factory); }
+void ScreenRegistry::add(ScreenKind kind, Factory factory, MusicIntentOf musicIntent)
+{
+    m_kinds[kind] = {std::move(factory), std::move(musicIntent)};
+}
+
+const ScreenRegistry::Kind &ScreenRegistry::kind(ScreenId id) const
+{
+    auto it = m_kinds.find(kindOf(id));
+    if (it == m_kinds.end())
+        throw std::logic_error("no screen kind registered for " + screenName(id).toStdString());
+    return it->second;
+}
 
 Screen *ScreenRegistry::create(ScreenId id, Navigator &navigator, Session &session) const
 {
-    auto it = m_factories.find(kindOf(id));
-    if (it == m_factories.end())
-        throw std::logic_error("no screen kind registered for " + screenName(id).toStdString());
-    return it->second(id, navigator, session);
+    return kind(id).factory(id, navigator, session);
+}
+
+MusicIntent ScreenRegistry::musicIntent(ScreenId id) const
+{
+    const MusicIntentOf &intentOf = kind(id).musicIntent;
+    return intentOf ? intentOf(id) : MusicIntent{};
 }
 
 ScreenRegistry programScreens()
 {
     ScreenRegistry registry;
     registry.add(ScreenKind::Intro, fixedScreen<IntroScreen>());
-    registry.add(ScreenKind::Start, fixedScreen<StartScreen>());
+    registry.add(ScreenKind::Start, fixedScreen<StartScreen>(), &StartScreen::musicIntent);
     registry.add(ScreenKind::Goodbye, fixedScreen<GoodbyeScreen>());
     registry.add(ScreenKind::Menu, fixedScreen<MenuScreen>());
     registry.add(ScreenKind::List, pageScreen<ListPage>());
-    registry.add(ScreenKind::Tunes, pageScreen<TunesPage>());
-    registry.add(ScreenKind::KindList, pageScreen<KindListPage>());
-    registry.add(ScreenKind::Player, pageScreen<PlayerPage>());
+    registry.add(ScreenKind::Tunes, pageScreen<TunesPage>(), &TunesPage::musicIntent);
+    registry.add(ScreenKind::KindList, pageScreen<KindListPage>(), &KindListPage::musicIntent);
+    registry.add(ScreenKind::Player, pageScreen<PlayerPage>(), &PlayerPage::musicIntent);
     registry.add(ScreenKind::Search, fixedScreen<SearchScreen>());
     registry.add(ScreenKind::Reading, pageScreen<ReadingScreen>());
     return registry;

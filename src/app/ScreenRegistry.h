@@ -15,17 +15,25 @@ enum class ScreenKind { Intro, Start, Goodbye, Menu, List, Tunes, KindList, Play
 // catalogue's pages for the rest.
 ScreenKind kindOf(ScreenId id);
 
-// Maps each kind of screen to the factory that builds it.
+// Maps each kind of screen to the factory that builds it and to what it
+// wants from the music (by default: the music is left as it is).
 class ScreenRegistry {
 public:
     using Factory = std::function<Screen *(ScreenId, Navigator &, Session &)>;
+    using MusicIntentOf = std::function<MusicIntent(ScreenId)>;
 
-    void add(ScreenKind kind, Factory factory);
+    void add(ScreenKind kind, Factory factory, MusicIntentOf musicIntent = {});
     // Builds the screen; a kind nobody registered is a programming error.
     Screen *create(ScreenId id, Navigator &navigator, Session &session) const;
+    MusicIntent musicIntent(ScreenId id) const;
 
 private:
-    std::map<ScreenKind, Factory> m_factories;
+    struct Kind {
+        Factory factory;
+        MusicIntentOf musicIntent;
+    };
+    const Kind &kind(ScreenId id) const;
+    std::map<ScreenKind, Kind> m_kinds;
 };
 
 // The registry with every kind of screen the program has.

@@ -61,10 +61,29 @@ const SongEntry *CataloguePage::entry(const SongNumber &number) const
     return nullptr;
 }
 
-SongCatalogue::SongCatalogue(std::vector<CatalogueSection> sections, AssetFile backgroundMusic, AssetFile startPicture)
+QString ReturnCodes::codeFor(ScreenId opener) const
+{
+    for (const auto &[code, screen] : m_codes)
+        if (screen == opener)
+            return code;
+    return {};
+}
+
+std::optional<ScreenId> ReturnCodes::screenFor(const QString &code) const
+{
+    for (const auto &[known, screen] : m_codes)
+        if (known == code)
+            return screen;
+    return std::nullopt;
+}
+
+SongCatalogue::SongCatalogue(std::vector<CatalogueSection> sections, AssetFile backgroundMusic, AssetFile startPicture,
+                             ReturnCodes infoReturns, ReturnCodes helpReturns)
     : m_sections(std::move(sections))
     , m_backgroundMusic(std::move(backgroundMusic))
     , m_startPicture(std::move(startPicture))
+    , m_infoReturns(std::move(infoReturns))
+    , m_helpReturns(std::move(helpReturns))
 {}
 
 const SongCatalogue &SongCatalogue::instance()

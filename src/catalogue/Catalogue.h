@@ -73,7 +73,7 @@ struct CataloguePage {
     TwipRect decorationBox;
     int promptWidth = 9255; // the list layout's prompt width unless the page has its own
     LastButton last;
-    QString infoCode;                   // empty: no " INFO &LIEDOLO" button
+    QString infoCode;                   // its code in the information's ReturnCodes; empty: no " INFO &LIEDOLO" button
     bool musicToggle = false;           // "&MUZIEK AAN/UIT"
     bool playerReturnsToShared = false; // player "&Sluiten" shows the shared list page
     PlayerLayout player;
@@ -84,6 +84,19 @@ struct CataloguePage {
     std::vector<SongEntry> entries; // in row order
 
     const SongEntry *entry(const SongNumber &number) const;
+};
+
+// The codes by which the information screen (txtInfo) and the help screen
+// (txtHelp) find their way back: the code each screen that opens them
+// writes, and the screen a code brings back when they close.
+class ReturnCodes {
+public:
+    void add(const QString &code, ScreenId screen) { m_codes.emplace_back(code, screen); }
+    QString codeFor(ScreenId opener) const; // empty: that screen writes none
+    std::optional<ScreenId> screenFor(const QString &code) const;
+
+private:
+    std::vector<std::pair<QString, ScreenId>> m_codes;
 };
 
 struct CatalogueSection {
@@ -107,12 +120,17 @@ public:
     static AssetFile backgroundMusic() { return instance().m_backgroundMusic; }
     static AssetFile startPicture() { return instance().m_startPicture; }
 
+    // Where the information and the help screen return to.
+    static const ReturnCodes &infoReturns() { return instance().m_infoReturns; }
+    static const ReturnCodes &helpReturns() { return instance().m_helpReturns; }
+
     explicit SongCatalogue(std::vector<CatalogueSection> sections, AssetFile backgroundMusic = {},
-                           AssetFile startPicture = {});
+                           AssetFile startPicture = {}, ReturnCodes infoReturns = {}, ReturnCodes helpReturns = {});
 
 private:
     std::vector<CatalogueSection> m_sections;
     AssetFile m_backgroundMusic, m_startPicture;
+    ReturnCodes m_infoReturns, m_helpReturns;
 };
 
 // Reads a catalogue document (content/catalogue.json is compiled into the

@@ -147,7 +147,7 @@ QString notePictureOf(const Node &node)
 
 CataloguePage readPage(const Node &node)
 {
-    node.allowOnly({"listPage", "playerPage", "code", "decoration", "decorationBox", "promptWidth", "last", "infoCode",
+    node.allowOnly({"listPage", "playerPage", "code", "decoration", "decorationBox", "promptWidth", "last",
                     "musicToggle", "playerReturnsToShared", "player", "entries", "markerSize", "notePicture"});
     CataloguePage page;
     page.listPage = screenNamed(node.at(QStringLiteral("listPage")));
@@ -160,7 +160,6 @@ CataloguePage readPage(const Node &node)
     page.promptWidth = promptWidth ? promptWidth->integer()
                                    : screenLayout(QStringLiteral("list")).element(QStringLiteral("Label1")).rect.width;
     page.last = readLastButton(node.at(QStringLiteral("last")));
-    page.infoCode = optionalText(node, "infoCode");
     page.musicToggle = optionalFlag(node, "musicToggle");
     page.playerReturnsToShared = optionalFlag(node, "playerReturnsToShared");
     if (auto player = node.find(QStringLiteral("player")))
@@ -190,18 +189,45 @@ CatalogueSection readSection(const Node &node)
     return section;
 }
 
+// A table of return codes: each code names the screen it brings back; a
+// screen has one code at most, and a code one screen.
+ReturnCodes readReturnCodes(const Node &node)
+{
+    ReturnCodes codes;
+    for (const auto &[code, screen] : node.members()) {
+        const ScreenId id = screenNamed(screen);
+        if (codes.screenFor(code) || !codes.codeFor(id).isEmpty())
+            screen.fail(QStringLiteral("code \"%1\" or its screen is given twice").arg(code));
+        codes.add(code, id);
+    }
+    return codes;
+}
+
+// The list pages that open the information screen carry their code.
+void giveInfoCodes(std::vector<CatalogueSection> &sections, const ReturnCodes &infoReturns)
+{
+    for (CatalogueSection &section : sections)
+        for (CataloguePage &page : section.pages)
+            page.infoCode = infoReturns.codeFor(page.listPage);
+}
+
 } // namespace
 
 SongCatalogue parseCatalogue(const QByteArray &bytes, const QString &source)
 {
     const Node top = json::parse(bytes, source);
-    top.allowOnly({"comment", "backgroundMusic", "startPicture", "sections"});
+    top.allowOnly({"comment", "backgroundMusic", "startPicture", "returnCodes", "sections"});
     std::vector<CatalogueSection> sections;
     for (const Node &section : top.at(QStringLiteral("sections")).items())
         sections.push_back(readSection(section));
+    const Node returns = top.at(QStringLiteral("returnCodes"));
+    returns.allowOnly({"comment", "txtInfo", "txtHelp"});
+    ReturnCodes infoReturns = readReturnCodes(returns.at(QStringLiteral("txtInfo")));
+    giveInfoCodes(sections, infoReturns);
     return SongCatalogue(std::move(sections),
                          fileCell(AssetKind::BackgroundMusic, top.at(QStringLiteral("backgroundMusic"))),
-                         fileCell(AssetKind::Decoration, top.at(QStringLiteral("startPicture"))));
+                         fileCell(AssetKind::Decoration, top.at(QStringLiteral("startPicture"))),
+                         std::move(infoReturns), readReturnCodes(returns.at(QStringLiteral("txtHelp"))));
 }
 
 } // namespace liedolo

@@ -17,6 +17,12 @@ void Music::playSong(const std::optional<QString> &path)
     m_songs->play();
 }
 
+void Music::playSongAlone(const std::optional<QString> &path)
+{
+    m_background->stop();
+    playSong(path);
+}
+
 void Music::startBackgroundMusic(const QString &path) { StartBackgroundMusic(*m_background, path); }
 
 void Music::toggleBackgroundMusic() { ToggleBackgroundMusic(*m_background); }
@@ -25,6 +31,37 @@ void Music::silence()
 {
     m_songs->stop();
     m_background->stop();
+}
+
+void Music::arrive(const MusicIntent &intent, bool fromMenu)
+{
+    using Arrival = MusicIntent::Arrival;
+    switch (intent.arrival) {
+    case Arrival::Leave: return;
+    case Arrival::StartBackground: startBackgroundMusic(intent.backgroundMusic); return;
+    case Arrival::BackgroundOff:
+        toggleBackgroundMusic();
+        m_background->stop();
+        return;
+    case Arrival::BackgroundOffFromMenu:
+        if (fromMenu)
+            m_background->stop();
+        return;
+    }
+}
+
+void Music::leave(const MusicIntent &intent)
+{
+    using Leaving = MusicIntent::Leaving;
+    if (intent.leaving == Leaving::Silence)
+        return silence();
+    if (intent.leaving == Leaving::Leave)
+        return;
+    m_songs->stop();
+    if (intent.leaving == Leaving::StopSongAndToggleBackground)
+        toggleBackgroundMusic();
+    else if (intent.leaving == Leaving::StopSongAndPlayBackground)
+        m_background->play();
 }
 
 } // namespace liedolo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MusicIntent.h"
 #include "Player.h"
 
 #include <memory>
@@ -22,12 +23,20 @@ public:
     // Plays a song on the song player: stop, set the file when there is one,
     // play. Without a file the player plays what it had.
     void playSong(const std::optional<QString> &path);
+    // Plays a song in place of the background music, which stops first.
+    void playSongAlone(const std::optional<QString> &path);
     // Starts the background music on the given file.
     void startBackgroundMusic(const QString &path);
     // Stops playing background music, starts stopped background music.
     void toggleBackgroundMusic();
     // Silences both players: the run is ending.
     void silence();
+
+    // A screen with this intent is built; 'fromMenu': the main menu was in
+    // front until now.
+    void arrive(const MusicIntent &intent, bool fromMenu);
+    // A screen with this intent has been closed.
+    void leave(const MusicIntent &intent);
 
 private:
     std::unique_ptr<Player> m_background;

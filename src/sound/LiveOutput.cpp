@@ -63,7 +63,7 @@ void LiveOutput::run()
             // point, but the end of a song that ran out by itself is still
             // in there, so it goes out first, followed by silence.
             if (m_mixer.takeRanOut())
-                tailBlocks = serverBufferMs * AudioEngine::sampleRate / 1000 / blockFrames;
+                tailBlocks = serverBufferMs * engine::sampleRate / 1000 / blockFrames;
             if (tailBlocks == 0) {
                 idle(*output);
                 continue;
@@ -85,7 +85,7 @@ void LiveOutput::run()
 std::unique_ptr<AudioOutput> LiveOutput::openOutput()
 {
     QString error;
-    if (auto output = AudioOutput::openSoundServer(AudioEngine::sampleRate, serverBufferMs, &error))
+    if (auto output = AudioOutput::openSoundServer(engine::sampleRate, serverBufferMs, &error))
         return output;
     return fallBackToSilence(QStringLiteral("no sound output (%1); playing on without sound").arg(error));
 }
@@ -99,7 +99,7 @@ std::unique_ptr<AudioOutput> LiveOutput::fallBackToSilence(const QString &warnin
         m_serverWanted = true;
     }
     m_watchCv.notify_all();
-    return AudioOutput::openSilent(AudioEngine::sampleRate);
+    return AudioOutput::openSilent(engine::sampleRate);
 }
 
 // The new stream starts empty: the sound goes on from where the silent output
@@ -138,7 +138,7 @@ void LiveOutput::watchServer()
             return;
         lock.unlock();
         QString error;
-        auto output = AudioOutput::openSoundServer(AudioEngine::sampleRate, serverBufferMs, &error, false);
+        auto output = AudioOutput::openSoundServer(engine::sampleRate, serverBufferMs, &error, false);
         lock.lock();
         if (output) {
             m_returnedServer = std::move(output);

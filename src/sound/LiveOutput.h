@@ -1,8 +1,10 @@
 #pragma once
 
-#include "AudioEngine.h"
+#include "BlockHooks.h"
+#include "EngineConstants.h"
 #include "RealtimeHook.h"
 
+#include <QString>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -24,13 +26,13 @@ class Mixer;
 class LiveOutput {
 public:
     static constexpr int blockFrames = 480; // 10 ms, a tenth of the server's buffer
-    static constexpr int serverBufferMs = AudioEngine::outputBufferMs;
+    static constexpr int serverBufferMs = engine::outputBufferMs;
     static constexpr auto serverRetryInterval = std::chrono::seconds(1);
 
     explicit LiveOutput(Mixer &mixer); // starts the threads
     ~LiveOutput();                     // stops them
 
-    void setBlockTimer(AudioEngine::BlockTimer timer) { m_timer.set(std::move(timer)); }
+    void setBlockTimer(BlockTimer timer) { m_timer.set(std::move(timer)); }
 
 private:
     void run();
@@ -41,7 +43,7 @@ private:
     void idle(AudioOutput &output);
 
     Mixer &m_mixer;
-    RealtimeHook<AudioEngine::BlockTimer> m_timer;
+    RealtimeHook<BlockTimer> m_timer;
 
     // Shared by the audio thread and the watcher.
     std::mutex m_watchMutex;

@@ -1,6 +1,6 @@
 #include "Loader.h"
 
-#include "AudioEngine.h"
+#include "EngineConstants.h"
 #include "MidiFile.h"
 #include "Mixer.h"
 #include "Mp3Feed.h"
@@ -25,8 +25,8 @@ namespace {
 constexpr qint64 maxMidiBytes = 16 * 1024 * 1024;
 // The MP3 ring: about a second of sound, of which a fifth is decoded before
 // the mixer starts playing it.
-constexpr size_t mp3RingFrames = AudioEngine::sampleRate;
-constexpr size_t mp3StartFrames = AudioEngine::sampleRate / 5;
+constexpr size_t mp3RingFrames = engine::sampleRate;
+constexpr size_t mp3StartFrames = engine::sampleRate / 5;
 // While an MP3 plays the loader looks in this often to top up its ring: far
 // within the second the ring holds.
 constexpr auto feedInterval = std::chrono::milliseconds(20);
@@ -281,7 +281,7 @@ void Loader::preparePlay(const Request &r)
 void Loader::prepareMidi(const Request &r, const QByteArray &data)
 {
     MidiSong song;
-    if (QString reason = readMidiSong(data, AudioEngine::sampleRate, &song); !reason.isEmpty())
+    if (QString reason = readMidiSong(data, engine::sampleRate, &song); !reason.isEmpty())
         return fail(r, reason);
     if (!ensureSynth(*r.track))
         return fail(r, QStringLiteral("no soundfont loaded"));
@@ -294,7 +294,7 @@ void Loader::prepareMidi(const Request &r, const QByteArray &data)
 void Loader::prepareMp3(const Request &r)
 {
     QString reason;
-    auto stream = Mp3Stream::open(r.path, AudioEngine::playCount, AudioEngine::sampleRate, &reason);
+    auto stream = Mp3Stream::open(r.path, engine::playCount, engine::sampleRate, &reason);
     if (!stream)
         return fail(r, reason);
     auto feed = std::make_unique<Mp3Feed>(std::move(stream), mp3RingFrames);

@@ -12,7 +12,7 @@ namespace liedolo {
 namespace {
 float levelGain()
 {
-    static const float gain = float(std::pow(10.0, AudioEngine::levelDb / 20.0));
+    static const float gain = float(std::pow(10.0, engine::levelDb / 20.0));
     return gain;
 }
 
@@ -110,7 +110,7 @@ void Mixer::apply(const MixerCommand &c)
         return;
     }
     if (c.kind == MixerCommand::StartMidi)
-        track.voice.startMidi(c.synth, c.sound, AudioEngine::playCount);
+        track.voice.startMidi(c.synth, c.sound, engine::playCount);
     else
         track.voice.startMp3(c.sound);
     track.mixedFrames.store(0, std::memory_order_relaxed);

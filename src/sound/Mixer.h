@@ -1,6 +1,7 @@
 #pragma once
 
-#include "AudioEngine.h"
+#include "BlockHooks.h"
+#include "EngineConstants.h"
 #include "RealtimeHook.h"
 #include "SpscQueue.h"
 
@@ -58,7 +59,7 @@ public:
     // What the output has sent of it is then still to be heard.
     bool takeRanOut() { return std::exchange(m_ranOut, false); }
 
-    void setObserver(AudioEngine::BlockObserver observer) { m_observer.set(std::move(observer)); }
+    void setObserver(BlockObserver observer) { m_observer.set(std::move(observer)); }
 
     // Any thread: from the next block on, the output falls linearly to
     // silence over 'frames' frames and stays silent.
@@ -86,7 +87,7 @@ private:
     int m_trackCount = 0;
     const int m_maxBlockFrames;
     std::vector<float> m_scratch;
-    RealtimeHook<AudioEngine::BlockObserver> m_observer;
+    RealtimeHook<BlockObserver> m_observer;
     std::atomic<int> m_fadeRequest{0};
     std::atomic<int64_t> m_outputDelay{0};
     std::atomic<int64_t> m_outputDelayAtNs{0}; // steady clock

@@ -1,6 +1,6 @@
 #include "Synth.h"
 
-#include "AudioEngine.h"
+#include "EngineConstants.h"
 
 #include <mutex>
 
@@ -11,7 +11,7 @@ namespace {
 fluid_settings_t *newSynthSettings()
 {
     fluid_settings_t *settings = new_fluid_settings();
-    fluid_settings_setnum(settings, "synth.sample-rate", AudioEngine::sampleRate);
+    fluid_settings_setnum(settings, "synth.sample-rate", engine::sampleRate);
     // Loading samples on demand stalls the audio thread in the middle of a song.
     fluid_settings_setint(settings, "synth.dynamic-sample-loading", 0);
     // Pinning 150 MB of samples fails under the usual memory-lock limit anyway,

@@ -1,6 +1,6 @@
 #include "Track.h"
 
-#include "AudioEngine.h"
+#include "EngineConstants.h"
 #include "PreparedSound.h"
 #include "Synth.h"
 
@@ -11,7 +11,7 @@ namespace liedolo {
 namespace {
 // How long a synthesizer is still rendered after its last voice ended, for
 // the reverb to fade.
-constexpr int reverbFadeFrames = AudioEngine::sampleRate;
+constexpr int reverbFadeFrames = engine::sampleRate;
 } // namespace
 
 uint64_t Track::begin(int newState)

@@ -1,6 +1,8 @@
 #include "ErrorReport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QMessageBox>
@@ -22,13 +24,31 @@ void ErrorReport::fatal(const QString &what)
     QCoreApplication::exit(exitStatus);
 }
 
+namespace {
+
+// The image reader says "file not found" for every file it cannot open; one
+// that is there but cannot be opened is named for what it is.
+QString whyNotLoaded(const QString &path, const QImageReader &reader)
+{
+    const QFileInfo info(path);
+    if (reader.error() != QImageReader::FileNotFoundError || !info.exists())
+        return reader.errorString();
+    if (!info.isReadable())
+        return QStringLiteral("geen toegang, het bestand mag niet gelezen worden");
+    if (QFile file(path); !file.open(QIODevice::ReadOnly))
+        return QStringLiteral("het bestand kan niet geopend worden");
+    return reader.errorString();
+}
+
+} // namespace
+
 QImage loadPictureOrReport(const QString &path)
 {
     QImageReader reader(path);
     QImage image = reader.read();
     if (image.isNull())
         ErrorReport::fatal(
-            QStringLiteral("Het prentje \"%1\" kan niet geladen worden: %2.").arg(path, reader.errorString()));
+            QStringLiteral("Het prentje \"%1\" kan niet geladen worden: %2.").arg(path, whyNotLoaded(path, reader)));
     return image;
 }
 

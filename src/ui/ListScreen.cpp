@@ -94,9 +94,10 @@ void ListScreen::showMarker(const SongNumber &number)
         box->show();
 }
 
-Screen *ListScreen::lastButtonTarget() const
+void ListScreen::pressLast()
 {
-    return m_page.last.targetShared ? nav().shared(m_page.last.target) : nav().newCopy(m_page.last.target);
+    Screen *next = m_page.last.targetShared ? nav().shared(m_page.last.target) : nav().newCopy(m_page.last.target);
+    nav().move(this, next, Fate::Close);
 }
 
 } // namespace liedolo

@@ -23,7 +23,6 @@ public:
 
 protected:
     virtual void chooseTitle(const SongEntry &entry) = 0;
-    virtual void pressLast() = 0; // cmdEinde: "&Verder" or "&Sluiten"
     virtual void toggleMusic() {} // cmdMediaPlayer, on pages that have it
     virtual void pressInfo() {}   // cmdInfo, on pages that have it
 
@@ -31,10 +30,11 @@ protected:
     // Where the entry's file of the given kind lies; none when it has none.
     std::optional<QString> pathOf(const SongNumber &number, AssetKind kind) const;
     void showMarker(const SongNumber &number);
-    // The page the bottom button names: a new copy, or the shared one.
-    Screen *lastButtonTarget() const;
 
 private:
+    // cmdEinde, "&Verder" or "&Sluiten": on to the page it names, a new copy
+    // or the shared one; this page closes.
+    void pressLast();
     void addTitle(const SongEntry &entry);
     void addMarker(const SongEntry &entry, const TwipRect &title);
     void addBottomRow();

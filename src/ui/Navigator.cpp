@@ -20,8 +20,7 @@ public:
 };
 } // namespace
 
-Navigator::Navigator(Factory factory)
-    : m_factory(std::move(factory)), m_host(std::make_unique<HostWindow>())
+Navigator::Navigator(Factory factory) : m_factory(std::move(factory)), m_host(std::make_unique<HostWindow>())
 {
     m_host->installEventFilter(this); // its close requests go to the screen in front
     m_stack = new QStackedLayout(m_host.get());
@@ -58,6 +57,7 @@ void Navigator::show(Screen *screen)
         return;
     if (!m_loaded.count(screen)) {
         m_loaded.insert(screen);
+        emit loading(screen);
         screen->load();
         if (m_ended)
             return;
@@ -133,6 +133,7 @@ void Navigator::close(Screen *screen)
     if (it != m_shared.end() && it->second == screen)
         m_shared.erase(it);
     release(screen);
+    emit closed(screen->id());
 }
 
 void Navigator::release(Screen *screen)

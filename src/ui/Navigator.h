@@ -52,7 +52,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
+    // A screen built for this show is about to run its load steps; the
+    // screen in front is still the one before it.
+    void loading(liedolo::Screen *screen);
     void shown(liedolo::Screen *screen);
+    // A screen has been closed (not hidden); it is gone once the running
+    // handler ends.
+    void closed(liedolo::ScreenId id);
     void programEnded(int status);
 
 private:

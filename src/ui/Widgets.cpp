@@ -3,8 +3,45 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QValidator>
+#include <algorithm>
 
 namespace liedolo {
+
+namespace {
+
+// Cuts what is typed or pasted after the first 'max' grapheme clusters, the
+// characters as a person counts them.
+class CharacterLimit : public QValidator {
+public:
+    CharacterLimit(int max, QObject *parent) : QValidator(parent), m_max(max) {}
+
+    State validate(QString &input, int &position) const override
+    {
+        const qsizetype end = endOfCharacters(input, m_max);
+        if (end < input.size()) {
+            input.truncate(end);
+            position = std::min(position, int(end));
+        }
+        return Acceptable;
+    }
+
+private:
+    // Where the first 'count' characters of 'text' end, in UTF-16 units.
+    static qsizetype endOfCharacters(const QString &text, int count)
+    {
+        QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+        for (int seen = 0; seen < count; ++seen)
+            if (boundaries.toNextBoundary() < 0)
+                return text.size();
+        return boundaries.position();
+    }
+
+    int m_max;
+};
+
+} // namespace
 
 QString withoutAccessMark(const QString &caption)
 {
@@ -195,6 +232,8 @@ TextBox::TextBox(const QString &name, const QColor &text, const QColor &backgrou
     palette.setColor(QPalette::Base, background);
     setPalette(palette);
 }
+
+void TextBox::setMaxCharacters(int count) { setValidator(new CharacterLimit(count, this)); }
 
 ReadingBox::ReadingBox(const QString &name, const QColor &background, QWidget *parent) : QPlainTextEdit(parent)
 {

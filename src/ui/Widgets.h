@@ -122,6 +122,11 @@ class TextBox : public QLineEdit {
     Q_OBJECT
 public:
     TextBox(const QString &name, const QColor &text, const QColor &background, QWidget *parent = nullptr);
+
+    // Keeps at most 'count' characters as a person counts them: an emoji, or
+    // a letter with its accents, is one, and none is ever cut in half.
+    // (QLineEdit's own limit counts UTF-16 units.)
+    void setMaxCharacters(int count);
 };
 
 // Multi-line read-only text with a vertical scroll bar.

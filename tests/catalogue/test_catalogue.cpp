@@ -455,7 +455,9 @@ TEST(CatalogueMarkers, PagesThatPlayOnTheListCarryMarkersBesideThoseTitles)
 TEST(CatalogueFile, MalformedDocumentsAreReportedWithTheirPlace)
 {
     // A small valid document, then faults each named by where they stand.
-    const QByteArray valid = R"({"backgroundMusic": "a.mid", "startPicture": "b.gif", "sections": [
+    const QByteArray valid =
+        R"({"returnCodes": {"txtInfo": {"1": "frmStart", "3": "frm1Graad"}, "txtHelp": {"1": "frmLijst1"}},
+        "backgroundMusic": "a.mid", "startPicture": "b.gif", "sections": [
         {"number": 1, "menuCaption": "x", "pages": [
             {"listPage": "frm1Graad", "decoration": "d.gif", "decorationBox": [1, 2, 3, 4],
              "last": {"caption": "&Sluiten", "target": "frmMenu"},
@@ -467,6 +469,7 @@ TEST(CatalogueFile, MalformedDocumentsAreReportedWithTheirPlace)
     EXPECT_EQ(parsed.sections()[0].pages[0].entries[0].file(AssetKind::Tune), (AssetFile{"Geluid4", "a.mid"}));
     EXPECT_EQ(parsed.sections()[0].pages[0].markerSize, QSize(585, 720));
     EXPECT_EQ(parsed.sections()[0].pages[0].notePicture, ":/pictures/noot1.png");
+    EXPECT_EQ(parsed.sections()[0].pages[0].infoCode, "3") << "a page carries its code from the return codes";
 
     const struct {
         const char *from, *to, *message;
@@ -481,6 +484,9 @@ TEST(CatalogueFile, MalformedDocumentsAreReportedWithTheirPlace)
         {"[55, 50]", "[55, 0]", "notePicture.pixels: a size must be two positive numbers"},
         {"\"noot1.png\"", "\"../noot1.png\"", "notePicture.name: \"../noot1.png\" is not a note picture's file name"},
         {"\"markerSize\": [585, 720], ", "", "notePicture: a note picture needs a markerSize"},
+        {"\"3\": \"frm1Graad\"", "\"3\": \"frmStart\"",
+         "returnCodes.txtInfo.3: code \"3\" or its screen is given twice"},
+        {"\"1\": \"frmLijst1\"", "\"1\": \"frmHulp\"", "returnCodes.txtHelp.1: \"frmHulp\" is not a screen"},
     };
     for (const auto &fault : faults) {
         QByteArray broken = valid;

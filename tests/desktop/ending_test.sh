@@ -1,8 +1,9 @@
 #!/bin/sh
-# The desktop's ways of ending a run: SIGTERM, SIGINT and the window being
-# destroyed from outside each end the program with status 0, its sound faded
-# out rather than cut, and no process left running. A run killed outright
-# (SIGKILL) is the check's control: its sound is cut, and the check says so.
+# The desktop's ways of ending a run: SIGTERM, SIGINT, SIGHUP (the terminal
+# that started it closing) and the window being destroyed from outside each
+# end the program with status 0, its sound faded out rather than cut, and no
+# process left running. A run killed outright (SIGKILL) is the check's
+# control: its sound is cut, and the check says so.
 # Usage: ending_test.sh <folder holding the program and its assets>
 set -u
 APP_DIR=$1
@@ -44,6 +45,7 @@ run_and_end() {
 
 run_and_end TERM 0 fade
 run_and_end INT 0 fade
+run_and_end HUP 0 fade
 run_and_end destroyed 0 fade
 run_and_end KILL 137 cut
 

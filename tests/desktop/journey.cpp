@@ -36,7 +36,6 @@ void failure(const QString &what)
     ++failures;
 }
 
-
 class Journey {
 public:
     explicit Journey(AudioEngine &engine) : m_program(engine, Timings{1000, 1500}), m_nav(m_program.navigator()) {}

@@ -85,14 +85,42 @@ recorded_level() {
     sox -t raw -r 48000 -e signed -b 16 -c 2 "$1" -n trim "-$2" stat 2>&1 | awk '/RMS +amplitude/ {print $3}'
 }
 
-# A virtual X display of its own (a free number chosen by the server);
-# exports DISPLAY and QT_QPA_PLATFORM=xcb.
+# A virtual X display of its own (a free number chosen by the server) and,
+# as a desktop session has one, a session bus of its own; exports DISPLAY,
+# QT_QPA_PLATFORM=xcb and DBUS_SESSION_BUS_ADDRESS.
 start_virtual_display() {
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
     HARNESS_PIDS="$HARNESS_PIDS $!"
     for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
     [ -s "$WORK/display" ] || { echo "FAIL: the virtual display did not start"; cat "$WORK/xvfb.log"; return 1; }
     export DISPLAY=":$(head -n1 "$WORK/display")" QT_QPA_PLATFORM=xcb
+    start_session_bus
+}
+
+# A session bus in $WORK. Without one, the D-Bus library autolaunches a bus
+# where the host lets it (dbus-launch, when installed, writes into /tmp and
+# ~/.dbus), so the machine would decide what a test sees. The bus's own
+# configuration lists no service folders: nothing of the host is started on
+# demand.
+start_session_bus() {
+    cat >"$WORK/session-bus.conf" <<BUS
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$WORK/session-bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+BUS
+    dbus-daemon --config-file="$WORK/session-bus.conf" --nofork --nopidfile --print-address=4 \
+        4>"$WORK/session-bus.address" 2>"$WORK/session-bus.log" &
+    HARNESS_PIDS="$HARNESS_PIDS $!"
+    for _ in $(seq 50); do [ -s "$WORK/session-bus.address" ] && break; sleep 0.1; done
+    [ -s "$WORK/session-bus.address" ] || { echo "FAIL: the session bus did not start"; cat "$WORK/session-bus.log"; return 1; }
+    export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$WORK/session-bus.address")"
 }
 
 # Waits up to $2 seconds for a shown top-level window titled exactly $1 that

@@ -96,8 +96,8 @@ double squaredDifference(const std::vector<float> &live, long liveStart, const s
 
 // The live frame within 'search' of 'liveGuess' that lines up best with the
 // reference's 'referenceFrame', over half a second.
-long lineUp(const std::vector<float> &live, long liveGuess, const std::vector<float> &reference,
-            long referenceFrame, long search)
+long lineUp(const std::vector<float> &live, long liveGuess, const std::vector<float> &reference, long referenceFrame,
+            long search)
 {
     const long window = rate / 2;
     long best = liveGuess;
@@ -122,14 +122,14 @@ struct Mismatch {
     bool liveSilent = true; // the live side said nothing there: a dropout
 };
 
-std::vector<Mismatch> mismatches(const std::vector<float> &live, long liveStart,
-                                 const std::vector<float> &reference, long referenceStart, long frames)
+std::vector<Mismatch> mismatches(const std::vector<float> &live, long liveStart, const std::vector<float> &reference,
+                                 long referenceStart, long frames)
 {
     std::vector<Mismatch> found;
     for (long i = 0; i < frames; ++i) {
         const long l = 2 * (liveStart + i), r = 2 * (referenceStart + i);
-        const bool differs = std::fabs(live[l] - reference[r]) > tolerance ||
-                             std::fabs(live[l + 1] - reference[r + 1]) > tolerance;
+        const bool differs =
+            std::fabs(live[l] - reference[r]) > tolerance || std::fabs(live[l + 1] - reference[r + 1]) > tolerance;
         if (!differs)
             continue;
         const bool silent = std::fabs(live[l]) <= tolerance && std::fabs(live[l + 1]) <= tolerance;

@@ -59,7 +59,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-
 // Answers the next modal message box with the given button and keeps its text.
 class MessageBoxAnswerer : public QObject {
 public:

@@ -3,10 +3,13 @@
 #include "Fixture.h"
 #include "GoodbyeScreen.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <functional>
+#include <unistd.h>
 
 using namespace liedolo;
 using namespace liedolo::testing;
@@ -24,6 +27,23 @@ void typeName(ProgramRun &run, const QString &name)
     box->clear();
     QTest::keyClicks(box, name);
 }
+
+// As root, runs as the user "nobody" while it lives, so that file
+// permissions count.
+class AsNobody {
+public:
+    // The real user changes too (what access() asks about); root stays the
+    // saved one, so that it can come back.
+    explicit AsNobody(bool wanted) : m_changed(wanted && ::geteuid() == 0 && ::setresuid(65534, 65534, 0) == 0) {}
+    ~AsNobody()
+    {
+        if (m_changed && ::setresuid(0, 0, 0) != 0)
+            std::abort(); // the tests after this one would run as nobody
+    }
+
+private:
+    bool m_changed;
+};
 
 GoodbyeScreen *stopAnswering(ProgramRun &run, MessageBoxAnswerer &answerer)
 {
@@ -109,6 +129,37 @@ TEST(StartUp, NamesOnTheGoodbyeScreen)
         GoodbyeScreen *goodbye = stopAnswering(run, yes);
         ASSERT_NE(goodbye, nullptr);
         EXPECT_EQ(goodbye->shownName(), c.shown) << qPrintable(c.typed);
+    }
+}
+
+TEST(StartUp, TheNameBoxCountsCharactersAsAPersonDoes)
+{
+    // Each typed as one key press, as an emoji picker or an input method
+    // hands it over; sixteen of each, of which the box keeps fifteen whole.
+    const struct {
+        const char *what;
+        QString character;
+    } cases[] = {
+        {"emoji (two UTF-16 units)", QStringLiteral("\U0001F600")},
+        {"a letter with a combining accent", QStringLiteral("e\u0301")},
+        {"a family joined by zero-width joiners", QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467")},
+        {"a flag (two regional indicators)", QStringLiteral("\U0001F1F3\U0001F1F1")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        AssetTree tree;
+        ProgramRun run;
+        run.toStartScreen();
+        auto *box = run.current()->findChild<QLineEdit *>("txtNaam");
+        ASSERT_NE(box, nullptr);
+        for (int i = 0; i < 16; ++i) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c.character);
+            QApplication::sendEvent(box, &press);
+        }
+        MessageBoxAnswerer yes(QMessageBox::Yes);
+        GoodbyeScreen *goodbye = stopAnswering(run, yes);
+        ASSERT_NE(goodbye, nullptr);
+        EXPECT_EQ(goodbye->shownName(), c.character.repeated(15));
     }
 }
 
@@ -204,6 +255,39 @@ TEST(ErrorReport, MissingStartPictureIsReportedByNameAndEndsWithFailure)
     ASSERT_EQ(answerer.texts.size(), 1);
     EXPECT_TRUE(answerer.texts[0].contains("zingen.gif")) << qPrintable(answerer.texts[0]);
     EXPECT_EQ(run.engine.background().state, Playing) << "the music started before the picture failed";
+}
+
+TEST(ErrorReport, AStartPictureThatCannotBeReadIsNotCalledMissing)
+{
+    const struct {
+        const char *what;
+        std::function<void(const QString &picture)> spoil;
+        bool asNobody; // root reads whatever the permissions say
+        const char *reason;
+    } cases[] = {
+        {"a folder in its place", [](const QString &p) { QFile::remove(p), QDir().mkdir(p); }, false,
+         "het bestand kan niet geopend worden"},
+        {"a file no one may read", [](const QString &p) { QFile::setPermissions(p, {}); }, true,
+         "geen toegang, het bestand mag niet gelezen worden"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        AssetTree tree;
+        QFile::setPermissions(tree.root(), QFile::permissions(tree.root()) | QFile::ReadGroup | QFile::ExeGroup |
+                                               QFile::ReadOther | QFile::ExeOther);
+        c.spoil(tree.root() + "/Beeld3/zingen.gif");
+        MessageBoxAnswerer answerer(QMessageBox::Ok);
+        {
+            const AsNobody nobody(c.asNobody);
+            ProgramRun run;
+            QObject::connect(&run.nav, &Navigator::programEnded, qApp,
+                             [](int status) { QCoreApplication::exit(status); });
+            QTimer::singleShot(0, [&] { run.toStartScreen(); });
+            QCoreApplication::exec();
+        }
+        ASSERT_EQ(answerer.texts.size(), 1);
+        EXPECT_TRUE(answerer.texts[0].contains(c.reason)) << qPrintable(answerer.texts[0]);
+    }
 }
 
 TEST_F(AccessKeys, AltWithTheMarkedLetterPressesTheButton)

@@ -22,32 +22,27 @@ void KindListPage::openPlayer(const SongEntry &entry)
 {
     if (!page().playerPage)
         return;
-    Music &music = m_session.music();
     m_session.runState().txtLied = entry.number;
-    // A plain play, so that the player page's toggle finds the music playing
-    // and switches it off, whatever the child had chosen.
-    music.mediaPlayer1().play();
     nav().move(this, nav().newCopy(*page().playerPage), Fate::Hide);
-    music.mediaPlayer1().stop();
 }
 
 void KindListPage::playInPlace()
 {
-    Music &music = m_session.music();
-    music.mediaPlayer1().stop();
     hideMarkers();
-    music.playSong(pathOf(m_txtLied, AssetKind::KindTune));
+    m_session.music().playSongAlone(pathOf(m_txtLied, AssetKind::KindTune));
     showMarker(m_txtLied);
 }
 
-void KindListPage::pressLast()
-{
-    Music &music = m_session.music();
-    nav().move(this, lastButtonTarget(), Fate::Close);
-    music.mediaPlayer2().stop();
-    music.mediaPlayer1().play();
-}
-
 void KindListPage::toggleMusic() { m_session.music().toggleBackgroundMusic(); }
+
+MusicIntent KindListPage::musicIntent(ScreenId id)
+{
+    // Back to the menu the song played on the page ends and the background
+    // music plays, whatever the child had chosen.
+    MusicIntent intent;
+    if (SongCatalogue::instance().pageByScreen(id)->last.target == ScreenId::frmMenu)
+        intent.leaving = MusicIntent::Leaving::StopSongAndPlayBackground;
+    return intent;
+}
 
 } // namespace liedolo

@@ -12,12 +12,14 @@ class KindListPage : public ListScreen {
 public:
     KindListPage(ScreenId id, Navigator &navigator, Session &session);
 
+    // What the screen wants from the music while it is in front.
+    static MusicIntent musicIntent(ScreenId id);
+
     // The page's own number of the song last played on the page; empty until then.
     const SongNumber &txtLied() const { return m_txtLied; }
 
 private:
     void chooseTitle(const SongEntry &entry) override;
-    void pressLast() override;
     void toggleMusic() override;
     void openPlayer(const SongEntry &entry);
     void playInPlace();

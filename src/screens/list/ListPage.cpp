@@ -13,10 +13,7 @@ void ListPage::chooseTitle(const SongEntry &entry)
         return;
     m_session.runState().txtLied = entry.number;
     nav().move(this, nav().newCopy(*page().playerPage), Fate::Hide);
-    m_session.music().mediaPlayer1().stop();
 }
-
-void ListPage::pressLast() { nav().move(this, lastButtonTarget(), Fate::Close); }
 
 void ListPage::toggleMusic() { m_session.music().toggleBackgroundMusic(); }
 

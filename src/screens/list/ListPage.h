@@ -13,7 +13,6 @@ public:
 
 private:
     void chooseTitle(const SongEntry &entry) override;
-    void pressLast() override;
     void toggleMusic() override;
     void pressInfo() override;
 

@@ -14,8 +14,7 @@ const CatalogueSection *sectionNumbered(int number)
 }
 } // namespace
 
-MenuScreen::MenuScreen(Navigator &navigator, Session &session)
-    : Screen(ScreenId::frmMenu, navigator, "menu"), m_session(session)
+MenuScreen::MenuScreen(Navigator &navigator, Session &) : Screen(ScreenId::frmMenu, navigator, "menu")
 {
     addLabel("lblReken");
     addLabel("Label1");
@@ -44,12 +43,6 @@ void MenuScreen::addSectionButton(const QString &name)
 
 void MenuScreen::load() { loadPicture(m_imgLiedolo, AssetKind::Decoration, SongCatalogue::startPicture()); }
 
-void MenuScreen::openSection(ScreenId firstPage)
-{
-    nav().move(this, nav().newCopy(firstPage), Fate::Close);
-    // The tunes play on their own pages: they start without background music.
-    if (firstPage == ScreenId::frmDeuntje1)
-        m_session.music().mediaPlayer1().stop();
-}
+void MenuScreen::openSection(ScreenId firstPage) { nav().move(this, nav().newCopy(firstPage), Fate::Close); }
 
 } // namespace liedolo

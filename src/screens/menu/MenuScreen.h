@@ -9,13 +9,12 @@ namespace liedolo {
 class MenuScreen : public Screen {
     Q_OBJECT
 public:
-    MenuScreen(Navigator &navigator, Session &session);
+    MenuScreen(Navigator &navigator, Session &); // the menu leaves the run state and the music alone
     void load() override;
 
 private:
     void addSectionButton(const QString &name);
     void openSection(ScreenId firstPage);
-    Session &m_session;
     PictureBox *m_imgLiedolo;
 };
 

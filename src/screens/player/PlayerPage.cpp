@@ -109,7 +109,6 @@ const SongEntry *PlayerPage::song() const { return m_page.entry(m_txtLied); }
 void PlayerPage::load()
 {
     m_txtLied = m_session.runState().txtLied;
-    m_session.music().toggleBackgroundMusic();
     const SongEntry *entry = song();
     if (!entry)
         return; // every list title writes a number of its own page
@@ -218,13 +217,20 @@ void PlayerPage::showSheetMusic(bool sheet)
 
 void PlayerPage::leave()
 {
-    Music &music = m_session.music();
-    music.mediaPlayer2().stop();
+    // The song stops as the page goes (the session sees to it); its words
+    // stop lighting now.
     m_singAlong->stop();
     m_wordsPlaying.reset();
     Screen *list = m_page.playerReturnsToShared ? nav().shared(m_page.listPage) : nav().newCopy(m_page.listPage);
     nav().move(this, list, Fate::Close);
-    music.toggleBackgroundMusic();
+}
+
+MusicIntent PlayerPage::musicIntent(ScreenId)
+{
+    MusicIntent intent;
+    intent.arrival = MusicIntent::Arrival::BackgroundOff;
+    intent.leaving = MusicIntent::Leaving::StopSongAndToggleBackground;
+    return intent;
 }
 
 void PlayerPage::resizeEvent(QResizeEvent *event)

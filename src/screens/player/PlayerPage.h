@@ -14,6 +14,9 @@ class PlayerPage : public Screen {
     Q_OBJECT
 public:
     PlayerPage(ScreenId id, Navigator &navigator, Session &session);
+
+    // What the screen wants from the music while it is in front.
+    static MusicIntent musicIntent(ScreenId id);
     void load() override;
 
     const SongEntry *song() const;

@@ -51,20 +51,6 @@ protected:
     }
 };
 
-// Where the information screen returns to, by the code in txtInfo: the
-// start screen's own code, or a list page's code for that page's shared copy.
-std::optional<ScreenId> infoReturnTarget(const QString &code)
-{
-    if (code == screenLayout(QStringLiteral("start")).text(QStringLiteral("infoCode")))
-        return ScreenId::frmStart;
-    // The list pages' codes live with their pages in the catalogue.
-    for (const CatalogueSection &section : SongCatalogue::instance().sections())
-        for (const CataloguePage &page : section.pages)
-            if (!page.infoCode.isEmpty() && page.infoCode == code)
-                return page.listPage;
-    return std::nullopt;
-}
-
 } // namespace
 
 ReadingScreen::ReadingScreen(ScreenId id, Navigator &navigator, Session &session)
@@ -117,17 +103,15 @@ void ReadingScreen::addTextBox(const ElementLayout &element)
 
 void ReadingScreen::leave()
 {
+    // Every way in sets the code; were it ever unknown, the start screen is
+    // a way back that always exists.
     const RunState &state = m_session.runState();
     switch (id()) {
     case ScreenId::frmInfo:
-        // Every way in sets the code; were it ever unknown, the start screen
-        // is a way back that always exists.
-        nav().returnTo(this, infoReturnTarget(state.txtInfo).value_or(ScreenId::frmStart));
+        nav().returnTo(this, SongCatalogue::infoReturns().screenFor(state.txtInfo).value_or(ScreenId::frmStart));
         return;
     case ScreenId::frmHelp:
-        nav().returnTo(this, state.txtHelp == screenLayout(QStringLiteral("search")).text(QStringLiteral("helpCode"))
-                                 ? ScreenId::frmLijst1
-                                 : ScreenId::frmStart);
+        nav().returnTo(this, SongCatalogue::helpReturns().screenFor(state.txtHelp).value_or(ScreenId::frmStart));
         return;
     default: // the agreement: accepting leads back to the start screen
         nav().move(this, nav().shared(ScreenId::frmStart), Fate::Close);

@@ -180,7 +180,7 @@ void SearchScreen::openListPage()
 
 void SearchScreen::openHelp()
 {
-    m_session.runState().txtHelp = layout().text(QStringLiteral("helpCode"));
+    m_session.runState().txtHelp = SongCatalogue::helpReturns().codeFor(id());
     nav().move(this, nav().newCopy(ScreenId::frmHelp), Fate::Hide);
 }
 

@@ -14,7 +14,7 @@ StartScreen::StartScreen(Navigator &navigator, Session &session)
     m_imgLiedolo = addPicture("imgLiedolo");
     addLabel("lblNaam");
     m_txtNaam = addTextBox("txtNaam");
-    m_txtNaam->setMaxLength(layout().number("nameMaxLength"));
+    m_txtNaam->setMaxCharacters(layout().number("nameMaxLength"));
     m_txtNaam->setAlignment(Qt::AlignCenter);
     m_txtNaam->setAccessibleName(layout().text("nameBoxName"));
     setFocusProxy(m_txtNaam); // arriving here, the child can type a name at once
@@ -33,11 +33,7 @@ StartScreen::StartScreen(Navigator &navigator, Session &session)
     setTabOrder(m_txtNaam, starten);
 }
 
-void StartScreen::load()
-{
-    m_session.music().startBackgroundMusic(assetPath(AssetKind::BackgroundMusic, SongCatalogue::backgroundMusic()));
-    loadPicture(m_imgLiedolo, AssetKind::Decoration, SongCatalogue::startPicture());
-}
+void StartScreen::load() { loadPicture(m_imgLiedolo, AssetKind::Decoration, SongCatalogue::startPicture()); }
 
 QString StartScreen::name() const { return m_txtNaam->text(); }
 
@@ -46,7 +42,7 @@ void StartScreen::openMenu() { nav().move(this, nav().newCopy(ScreenId::frmMenu)
 void StartScreen::openInfo()
 {
     nav().move(this, nav().newCopy(ScreenId::frmInfo), Fate::Hide,
-               [this] { m_session.runState().txtInfo = layout().text("infoCode"); });
+               [this] { m_session.runState().txtInfo = SongCatalogue::infoReturns().codeFor(id()); });
 }
 
 void StartScreen::openAgreement() { nav().move(this, nav().newCopy(ScreenId::frmGebruik), Fate::Hide); }
@@ -57,6 +53,17 @@ void StartScreen::closeRequested()
     // request is answered before the question blocks.
     if (!m_asking)
         QTimer::singleShot(0, this, &StartScreen::askToStop);
+}
+
+MusicIntent StartScreen::musicIntent(ScreenId)
+{
+    // The background music starts with the start screen, before its load
+    // steps, and all sound ends with it.
+    MusicIntent intent;
+    intent.arrival = MusicIntent::Arrival::StartBackground;
+    intent.backgroundMusic = assetPath(AssetKind::BackgroundMusic, SongCatalogue::backgroundMusic());
+    intent.leaving = MusicIntent::Leaving::Silence;
+    return intent;
 }
 
 void StartScreen::askToStop()
@@ -75,7 +82,6 @@ void StartScreen::askToStop()
     nav().show(nav().shared(ScreenId::frmEinde));
     // The run ends with the start screen, and all sound with it.
     nav().close(this);
-    m_session.music().silence();
 }
 
 } // namespace liedolo

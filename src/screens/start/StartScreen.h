@@ -11,6 +11,9 @@ class StartScreen : public Screen {
     Q_OBJECT
 public:
     StartScreen(Navigator &navigator, Session &session);
+
+    // What the screen wants from the music while it is in front.
+    static MusicIntent musicIntent(ScreenId id);
     void load() override;
     // Closing the window from outside asks the same question as "&Stoppen".
     void closeRequested() override;

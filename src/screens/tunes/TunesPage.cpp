@@ -21,15 +21,15 @@ void TunesPage::playTune()
     showMarker(m_txtLied);
 }
 
-void TunesPage::pressLast()
+MusicIntent TunesPage::musicIntent(ScreenId id)
 {
-    Music &music = m_session.music();
-    music.mediaPlayer2().stop();
-    nav().move(this, lastButtonTarget(), Fate::Close);
+    MusicIntent intent;
+    intent.arrival = MusicIntent::Arrival::BackgroundOffFromMenu;
     // Back on the menu the background music comes back (or, when the tunes
     // played over it, stops).
-    if (page().last.target == ScreenId::frmMenu)
-        music.toggleBackgroundMusic();
+    const bool backToMenu = SongCatalogue::instance().pageByScreen(id)->last.target == ScreenId::frmMenu;
+    intent.leaving = backToMenu ? MusicIntent::Leaving::StopSongAndToggleBackground : MusicIntent::Leaving::StopSong;
+    return intent;
 }
 
 void TunesPage::pressInfo()

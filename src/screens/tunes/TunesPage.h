@@ -12,12 +12,14 @@ class TunesPage : public ListScreen {
 public:
     TunesPage(ScreenId id, Navigator &navigator, Session &session);
 
+    // What the screen wants from the music while it is in front.
+    static MusicIntent musicIntent(ScreenId id);
+
     // The page's own number of the tune last clicked; empty until a click.
     const SongNumber &txtLied() const { return m_txtLied; }
 
 private:
     void chooseTitle(const SongEntry &entry) override;
-    void pressLast() override;
     void pressInfo() override;
     void playTune();
 

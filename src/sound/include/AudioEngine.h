@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BlockHooks.h"
+#include "EngineConstants.h"
 #include "Player.h"
 
 #include <QString>
@@ -15,17 +17,12 @@ namespace liedolo {
 // a fixed block size, so its output is deterministic.
 class AudioEngine {
 public:
-    static constexpr int sampleRate = 48000;
-    static constexpr int channels = 2;
-    static constexpr int playCount = 10;    // passes per play
-    static constexpr double levelDb = -2.0; // every player's volume
-    // How far a live engine's sound runs ahead of what is heard: the sound
-    // server's buffer. The server asks for more in steps of a quarter of it
-    // and keeps a quarter in the sink; now and then its requests reach us
-    // 20-35 ms late, even on an idle machine. With 50 ms that late request
-    // was a dropout every half minute or so; 100 ms rides it out. A sound
-    // started from rest is not held back by it: a stopped stream starts empty.
-    static constexpr int outputBufferMs = 100;
+    // The engine's figures, also under the names its users know them by.
+    static constexpr int sampleRate = engine::sampleRate;
+    static constexpr int channels = engine::channels;
+    static constexpr int playCount = engine::playCount;
+    static constexpr double levelDb = engine::levelDb;
+    static constexpr int outputBufferMs = engine::outputBufferMs;
 
     // Starts loading the soundfont on a thread of its own and returns at once.
     static std::unique_ptr<AudioEngine> createLive(const QString &soundfontPath);
@@ -42,15 +39,12 @@ public:
     // Blocks until the soundfont is loaded (or failed); for benchmarks and tests.
     virtual bool waitUntilReady() = 0;
 
-    // Called on the audio thread with every block a live engine has mixed,
-    // before it goes to the output; for measurements. Must return quickly.
-    using BlockObserver = std::function<void(const float *interleaved, int frames)>;
+    // For measurements: every mixed block (BlockHooks.h).
+    using BlockObserver = liedolo::BlockObserver;
     virtual void setBlockObserver(BlockObserver observer) { (void)observer; }
 
-    // Called on a live engine's audio thread after every block with the wall
-    // time it took to make that block (commands, loading, mixing; not the wait
-    // for the output); for measurements. Must return quickly.
-    using BlockTimer = std::function<void(std::chrono::nanoseconds spent)>;
+    // For measurements: the time each block took to make (BlockHooks.h).
+    using BlockTimer = liedolo::BlockTimer;
     virtual void setBlockTimer(BlockTimer timer) { (void)timer; }
 
     // Fades the whole output to silence over 'length', where it stays: the
