@@ -72,7 +72,7 @@ int64_t Mixer::unheardFrames() const
         return 0;
     // Between the output's reports the server plays on at the sample rate.
     const int64_t since = steadyNanoseconds() - m_outputDelayAtNs.load(std::memory_order_relaxed);
-    return std::max<int64_t>(0, delay - since * AudioEngine::sampleRate / 1000000000);
+    return std::max<int64_t>(0, delay - since * engine::sampleRate / 1000000000);
 }
 
 void Mixer::applyFade(float *out, int frames)
