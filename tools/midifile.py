@@ -8,6 +8,23 @@ class MidiError(ValueError):
     pass
 
 
+def tick_seconds(division, events):
+    """A function from a tick to seconds from the start, after the tempo
+    changes among the events of read_events (120 per minute until the first)."""
+    tempos = [(tick, int.from_bytes(payload[1][:3], "big")) for tick, _, _, status, payload in events
+              if status == 0xFF and payload[0] == 0x51]
+
+    def seconds(tick):
+        total, last, tempo = 0.0, 0, 500000
+        for at, value in tempos:
+            if at > tick:
+                break
+            total += (at - last) * tempo / 1e6 / division
+            last, tempo = at, value
+        return total + (tick - last) * tempo / 1e6 / division
+    return seconds
+
+
 def read_varint(data, pos):
     """A MIDI variable-length number at pos: (value, position after it)."""
     value = 0

@@ -228,18 +228,7 @@ def melody_onsets(midi_path):
     """(seconds, pitch, end seconds) of every note of the melody (the first
     track with notes, on its first channel) of a generated MIDI file."""
     division, _, raw = midifile.read_events(pathlib.Path(midi_path).read_bytes())
-    tempo_changes = [(tick, int.from_bytes(p[1][:3], "big")) for tick, _, _, status, p in raw
-                     if status == 0xFF and p[0] == 0x51]
-
-    def seconds(tick):
-        total, last_tick, tempo = 0.0, 0, 500000
-        for at, value in tempo_changes:
-            if at > tick:
-                break
-            total += (at - last_tick) * tempo / 1e6 / division
-            last_tick, tempo = at, value
-        return total + (tick - last_tick) * tempo / 1e6 / division
-
+    seconds = midifile.tick_seconds(division, raw)
     starts = raw_note_ons(raw)
     if not starts:
         raise TimingError("%s: no notes" % midi_path)

@@ -158,17 +158,7 @@ class Tables(unittest.TestCase):
 def midi_notes(path):
     """(seconds, channel, pitch, track) of every note, in time order."""
     division, _, raw = midifile.read_events(pathlib.Path(path).read_bytes())
-    tempos = [(tick, int.from_bytes(p[1][:3], "big")) for tick, _, _, status, p in raw
-              if status == 0xFF and p[0] == 0x51]
-
-    def seconds(tick):
-        total, last, tempo = 0.0, 0, 500000
-        for at, value in tempos:
-            if at > tick:
-                break
-            total += (at - last) * tempo / 1e6 / division
-            last, tempo = at, value
-        return total + (tick - last) * tempo / 1e6 / division
+    seconds = midifile.tick_seconds(division, raw)
     return [(seconds(tick), status & 0x0F, p[0], track) for tick, track, _, status, p in raw
             if status & 0xF0 == 0x90 and p[1] > 0]
 
