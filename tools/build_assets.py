@@ -1057,7 +1057,7 @@ def write_sheet_bars(job, work, svg, cut, resize, offset):
     """The sheet's bars, where the player page marks the bar being played;
     one per bar of the song, or the engraving is not what we think it is."""
     lines = sheet_bars(svg.read_text(encoding="utf-8"), cut, resize, offset)
-    bars = max((note.bar for note in abcsubset.parse_file(job["source"]).notes), default=-1) + 1
+    bars = len(abcsubset.bar_lengths(abcsubset.parse_file(job["source"])))
     if len(lines) != bars:
         raise GeneratorError("%s: the engraving shows %d bars, the song has %d" % (job["label"], len(lines), bars))
     (pathlib.Path(work) / SHEET_BARS).write_text("\n".join(lines) + "\n", encoding="ascii")

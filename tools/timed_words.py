@@ -21,6 +21,7 @@ import re
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import abcsubset  # noqa: E402
 import midifile  # noqa: E402
 
 
@@ -172,7 +173,7 @@ def bar_starts(song, verses, onset):
     lies in the score. A bar without one (rests, or notes without a word)
     follows the bar before it at the score's pace. The sheet music's marker
     moves on these."""
-    bars = max((note.bar for note in song.notes), default=-1) + 1
+    bars = len(abcsubset.bar_lengths(song))
     start_of = {}
     for note in song.notes:
         start_of.setdefault(note.bar, note.start_seconds)
