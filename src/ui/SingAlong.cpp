@@ -78,15 +78,12 @@ void SingAlong::playBar(int bar)
 std::pair<int, int> SingAlong::sungAt(double seconds) const
 {
     const std::vector<TimedLine> &lines = m_words.lines();
-    int line = m_words.lineAt(seconds);
+    const int line = m_words.lineAt(seconds);
     const int next = line + 1;
     const bool betweenLines = line < 0 || seconds >= lines[size_t(line)].end;
-    if (next < int(lines.size()) && lines[size_t(next)].opensStanza && betweenLines &&
-        lines[size_t(next)].start - seconds <= verseLeadSeconds)
-        return {next, -1};
-    if (line >= 0 && line < int(lines.size()) && seconds >= lines[size_t(line)].end && next < int(lines.size()) &&
-        lines[size_t(next)].opensStanza)
-        return {-1, -1}; // the pause after a verse
+    // Before a verse nothing is lit, until its first line a beat ahead.
+    if (betweenLines && next < int(lines.size()) && lines[size_t(next)].opensStanza)
+        return {lines[size_t(next)].start - seconds <= verseLeadSeconds ? next : -1, -1};
     return {line, m_words.syllableAt(line, seconds)};
 }
 
@@ -118,8 +115,9 @@ void SingAlong::light(int line, int syllable)
     if (line >= 0 && line < int(m_blockOfLine.size()) && line < int(m_words.lines().size())) {
         const QTextBlock block = m_box->document()->findBlockByNumber(m_blockOfLine[size_t(line)]);
         const QString text = block.text();
-        const int start =
-            int(text.size() - QStringView(text).trimmed().size() == 0 ? 0 : text.indexOf(text.trimmed().left(1)));
+        int start = 0; // the words begin after any blanks
+        while (start < text.size() && text[start].isSpace())
+            ++start;
         QTextCharFormat lineFormat;
         lineFormat.setFontWeight(QFont::Bold);
         lineFormat.setForeground(m_lineColour);
