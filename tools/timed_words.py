@@ -109,13 +109,12 @@ def split_line(line, syllable_letters):
 
 
 def verse_lines(song, verse, lines, onset, ending):
-    """The timed lines of one verse, each ([(start, text piece)], end).
-    onset(note index) and ending(note index) give when a note is heard and
-    when it ends, in seconds."""
+    """The timed lines of one verse, each ([(start, text piece)], end); the
+    lines are the verse's words, as lines_per_verse found them. onset(note
+    index) and ending(note index) give when a note is heard and when it ends,
+    in seconds."""
     syllables = sung_syllables(song, verse)
     wanted = [letters(text) for _, _, text in syllables]
-    if "".join(wanted) != letters("".join(lines)):
-        raise TimingError("verse %d: the lyrics lines are not the words sung under the notes" % (verse + 1))
     syllables = [s for s, w in zip(syllables, wanted) if w]
     wanted = [w for w in wanted if w]
     out, index = [], 0
