@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <pulse/error.h>
 #include <pulse/simple.h>
@@ -102,10 +103,21 @@ public:
             pa_simple_free(m_stream);
     }
     bool ok() const { return m_stream != nullptr; }
-    void arm()
+    // With 'softerThan', a louder sound is playing: what is heard then is the
+    // first sound softer than that, and gone() tells when the loud one
+    // stopped being heard.
+    void arm(float softerThan = std::numeric_limits<float>::infinity())
     {
         m_heard = 0;
+        m_gone = 0;
+        m_softerThan = softerThan;
         m_armed = true;
+    }
+    std::optional<Clock::time_point> gone() const
+    {
+        if (!m_gone)
+            return std::nullopt;
+        return Clock::time_point(Clock::duration(m_gone.load()));
     }
     // When the first sound after arm() reached the sink; waits up to 'timeout'.
     std::optional<Clock::time_point> heard(std::chrono::milliseconds timeout)
@@ -137,6 +149,10 @@ private:
             const auto now = Clock::now();
             if (!m_armed)
                 continue;
+            if (std::isfinite(m_softerThan.load())) {
+                watchSwitch(piece, now);
+                continue;
+            }
             for (int i = 0; i < 2 * pieceFrames; ++i) {
                 if (std::abs(piece[i]) > audible) {
                     const pa_usec_t latency = pa_simple_get_latency(m_stream, &err);
@@ -150,10 +166,30 @@ private:
         }
     }
 
+    // One piece while a loud sound gives way to a softer one.
+    void watchSwitch(const float *piece, Clock::time_point now)
+    {
+        float peak = 0;
+        for (int i = 0; i < 2 * pieceFrames; ++i)
+            peak = std::max(peak, std::abs(piece[i]));
+        int err = 0;
+        const auto start = now - std::chrono::microseconds(pa_simple_get_latency(m_stream, &err)) -
+                           std::chrono::microseconds(1000000LL * pieceFrames / rate);
+        const float softerThan = m_softerThan.load();
+        if (!m_gone && peak < softerThan)
+            m_gone = start.time_since_epoch().count();
+        if (peak > audible && peak < softerThan) {
+            m_heard = start.time_since_epoch().count();
+            m_armed = false;
+        }
+    }
+
     pa_simple *m_stream = nullptr;
     std::atomic<bool> m_quit{false};
     std::atomic<bool> m_armed{false};
     std::atomic<Clock::rep> m_heard{0};
+    std::atomic<Clock::rep> m_gone{0};
+    std::atomic<float> m_softerThan{std::numeric_limits<float>::infinity()};
     std::thread m_thread;
 };
 
@@ -361,6 +397,42 @@ double engineClickToSound(MonitorRecorder &recorder, const QString &song)
     return median(v);
 }
 
+struct SwitchFigures {
+    double oldHeardFor = 0; // ms from the click
+    double newHeardAt = 0;  // ms from the click
+};
+
+// Another version chosen while one plays: a loud tone, then at the click a
+// soft one on the same player, as the player page does it (stop, set the
+// file, play). From the click: how long the loud one is still heard, and
+// when the soft one is.
+std::optional<SwitchFigures> engineSwitch(MonitorRecorder &recorder)
+{
+    auto engine = AudioEngine::createLive(benchSoundfont());
+    engine->waitUntilReady();
+    auto songs = engine->createPlayer();
+    std::vector<double> oldFor, newAt;
+    for (int run = 0; run < 7; ++run) {
+        songs->stop();
+        songs->setFileName(QStringLiteral(LIEDOLO_BENCH_LOUD_MP3));
+        songs->play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // well into it
+        recorder.arm(0.2f);
+        const auto t0 = Clock::now();
+        songs->stop();
+        songs->setFileName(QStringLiteral(LIEDOLO_BENCH_SOFT_MP3));
+        songs->play();
+        if (auto heard = recorder.heard(std::chrono::seconds(3)); heard && recorder.gone()) {
+            oldFor.push_back(ms(*recorder.gone() - t0));
+            newAt.push_back(ms(*heard - t0));
+        }
+    }
+    songs->stop();
+    if (oldFor.empty())
+        return std::nullopt;
+    return SwitchFigures{median(oldFor), median(newAt)};
+}
+
 double serverIdle(const std::string &serverPid)
 {
     const double s0 = cpuSeconds(serverPid);
@@ -419,6 +491,11 @@ int main(int argc, char **argv)
             std::printf("open stream -> first sample (reference):          %7.1f ms\n", reference);
             std::printf("play -> first sample, engine at rest:             %7.1f ms (%+.1f)   target <= +5\n", click,
                         click - reference);
+            if (const auto switched = engineSwitch(recorder)) {
+                std::printf("another version chosen: old one heard for         %7.1f ms\n", switched->oldHeardFor);
+                std::printf("another version chosen: new one heard after       %7.1f ms (%+.1f)   target <= +20\n",
+                            switched->newHeardAt, switched->newHeardAt - click);
+            }
         }
     }
 
