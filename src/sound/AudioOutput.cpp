@@ -12,6 +12,8 @@ namespace liedolo {
 
 namespace {
 
+constexpr size_t bytesPerFrame = 2 * sizeof(float);
+
 // A playback stream on the sound server, driven through a main loop thread of
 // the server's client library, so that the stream can be corked while
 // nothing plays and a lost server is noticed at the next write.
@@ -55,7 +57,7 @@ public:
     bool write(const float *interleaved, int frames, QString *error) override
     {
         const auto *data = reinterpret_cast<const uint8_t *>(interleaved);
-        size_t left = size_t(frames) * 2 * sizeof(float);
+        size_t left = size_t(frames) * bytesPerFrame;
         pa_threaded_mainloop_lock(m_loop);
         bool ok = true;
         while (left > 0 && (ok = streamReady(error))) {
@@ -96,6 +98,39 @@ public:
         pa_threaded_mainloop_lock(m_loop);
         forget(pa_stream_cork(m_stream, 0, nullptr, nullptr));
         pa_threaded_mainloop_unlock(m_loop);
+    }
+
+    // The indices the server reports are fresh only after a timing update:
+    // the interpolated ones would guess where the server is.
+    int64_t replaceableFrames() override
+    {
+        pa_threaded_mainloop_lock(m_loop);
+        int64_t frames = -1;
+        QString ignored;
+        if (streamReady(&ignored) && updateTiming()) {
+            const pa_timing_info *timing = pa_stream_get_timing_info(m_stream);
+            if (timing && !timing->write_index_corrupt && !timing->read_index_corrupt)
+                frames = std::max<int64_t>(0, (timing->write_index - timing->read_index) / int64_t(bytesPerFrame));
+        }
+        pa_threaded_mainloop_unlock(m_loop);
+        return frames;
+    }
+
+    // The stream's queue takes a write at an earlier place and drops the
+    // frames after it as the writes that follow cover them.
+    bool overwrite(int64_t back, const float *interleaved, int frames, QString *error) override
+    {
+        pa_threaded_mainloop_lock(m_loop);
+        bool ok = streamReady(error);
+        if (ok && pa_stream_write(m_stream, interleaved, size_t(frames) * bytesPerFrame, nullptr,
+                                  -back * int64_t(bytesPerFrame), PA_SEEK_RELATIVE) < 0) {
+            *error = serverError();
+            ok = false;
+        }
+        if (ok)
+            measureDelay();
+        pa_threaded_mainloop_unlock(m_loop);
+        return ok;
     }
 
 private:
@@ -141,7 +176,7 @@ private:
         spec.format = PA_SAMPLE_FLOAT32NE;
         spec.rate = uint32_t(rate);
         spec.channels = 2;
-        const uint32_t bytesPerMs = uint32_t(rate) * 2 * sizeof(float) / 1000;
+        const uint32_t bytesPerMs = uint32_t(rate) * uint32_t(bytesPerFrame) / 1000;
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
         attr.tlength = bytesPerMs * uint32_t(bufferMs);
@@ -175,6 +210,20 @@ private:
             }
             pa_threaded_mainloop_wait(m_loop);
         }
+    }
+
+    // With the main loop locked; false when the server did not answer.
+    bool updateTiming()
+    {
+        pa_operation *operation = pa_stream_update_timing_info(
+            m_stream, [](pa_stream *, int, void *self) { wake(self); }, this);
+        if (!operation)
+            return false;
+        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+            pa_threaded_mainloop_wait(m_loop);
+        const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+        pa_operation_unref(operation);
+        return done;
     }
 
     // With the main loop locked. The server's timing is interpolated between

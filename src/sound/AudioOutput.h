@@ -24,6 +24,18 @@ public:
     virtual void pause() {}
     virtual void resume() {}
 
+    // How many of the frames written the server has not yet taken from the
+    // stream, asked of it now (one round trip); these it can still replace.
+    // -1 where that is unknown or nothing can be replaced.
+    virtual int64_t replaceableFrames() { return -1; }
+    // Writes in place of the last 'back' frames written, which the server has
+    // not taken yet; what follows is written after these frames, as usual.
+    virtual bool overwrite(int64_t back, const float *interleaved, int frames, QString *error)
+    {
+        (void)back;
+        return write(interleaved, frames, error);
+    }
+
     // The sound server, stereo float at 'rate', with 'bufferMs' of buffering.
     // Returns null with the reason in 'error' where there is no server or
     // device. Without 'mayStartServer' an absent server is not started for

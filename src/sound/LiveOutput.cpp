@@ -5,6 +5,7 @@
 #include "SoundWarning.h"
 
 #include <algorithm>
+#include <utility>
 #include <memory>
 #include <chrono>
 #include <vector>
@@ -54,15 +55,15 @@ void LiveOutput::run()
     raiseAudioThreadPriority();
     std::unique_ptr<AudioOutput> output = openOutput();
     std::vector<float> block(2 * blockFrames);
-    QString error;
-    int tailBlocks = 0; // silence still to send before pausing
+    int tailBlocks = 0;  // silence still to send before pausing
+    bool fading = false; // a sound cut short is fading out at the server
     while (!m_quitting.load()) {
         takeReturnedServer(&output);
         if (m_mixer.quiet()) {
-            // Pausing drops what the server holds: after a stop that is the
-            // point, but the end of a song that ran out by itself is still
-            // in there, so it goes out first, followed by silence.
-            if (m_mixer.takeRanOut())
+            // Pausing drops what the server holds: the end of a song that
+            // ran out by itself, or the fade of one cut short, is still in
+            // there, so it goes out first, followed by silence.
+            if (m_mixer.takeRanOut() || std::exchange(fading, false))
                 tailBlocks = serverBufferMs * engine::sampleRate / 1000 / blockFrames;
             if (tailBlocks == 0) {
                 idle(*output);
@@ -75,11 +76,51 @@ void LiveOutput::run()
         const auto start = std::chrono::steady_clock::now();
         m_mixer.render(block.data(), blockFrames);
         m_timer.callIfFree(std::chrono::steady_clock::now() - start);
-        if (!output->write(block.data(), blockFrames, &error))
-            output = fallBackToSilence(
-                QStringLiteral("sound output lost (%1); playing on without sound until it is back").arg(error));
+        if (m_mixer.takeCutShort() && fadeOutCutSound(&output, block.data()))
+            fading = true;
+        else
+            write(&output, block.data());
         m_mixer.setOutputDelay(output->delayFrames());
     }
+}
+
+bool LiveOutput::write(std::unique_ptr<AudioOutput> *output, const float *block)
+{
+    QString error;
+    if (!(*output)->write(block, blockFrames, &error)) {
+        lose(output, error);
+        return false;
+    }
+    m_written.append(block, blockFrames);
+    return true;
+}
+
+// The sound just cut short is still queued at the server, up to its buffer's
+// length. Played out, it would hold back the sound chosen in its place; dropped,
+// it would stop mid-wave with a click. So what the server has not taken yet
+// is written again from the same frames, fading out at once, with the new
+// block on top. False where the server cannot say how far it has got.
+bool LiveOutput::fadeOutCutSound(std::unique_ptr<AudioOutput> *output, float *block)
+{
+    const int64_t replaceable = (*output)->replaceableFrames() - cutMarginFrames;
+    if (replaceable < cutFadeFrames || replaceable > m_written.count())
+        return false;
+    m_written.addFadingOut(replaceable, block, blockFrames, cutFadeFrames);
+    QString error;
+    m_written.dropLast(replaceable);
+    if (!(*output)->overwrite(replaceable, block, blockFrames, &error)) {
+        lose(output, error);
+        return true;
+    }
+    m_written.append(block, blockFrames);
+    return true;
+}
+
+void LiveOutput::lose(std::unique_ptr<AudioOutput> *output, const QString &error)
+{
+    m_written.clear();
+    *output = fallBackToSilence(
+        QStringLiteral("sound output lost (%1); playing on without sound until it is back").arg(error));
 }
 
 std::unique_ptr<AudioOutput> LiveOutput::openOutput()
@@ -110,6 +151,7 @@ void LiveOutput::takeReturnedServer(std::unique_ptr<AudioOutput> *output)
         return;
     std::lock_guard lock(m_watchMutex);
     *output = std::move(m_returnedServer);
+    m_written.clear();
     m_serverReturned.store(false, std::memory_order_relaxed);
 }
 
@@ -121,6 +163,7 @@ void LiveOutput::idle(AudioOutput &output)
     if (!m_mixer.quiet() || m_quitting.load() || m_serverReturned.load())
         return;
     output.pause();
+    m_written.clear();
     m_mixer.waitForPost(seen);
     output.resume();
 }

@@ -3,6 +3,7 @@
 #include "BlockHooks.h"
 #include "EngineConstants.h"
 #include "RealtimeHook.h"
+#include "WrittenFrames.h"
 
 #include <QString>
 #include <atomic>
@@ -28,6 +29,12 @@ public:
     static constexpr int blockFrames = 480; // 10 ms, a tenth of the server's buffer
     static constexpr int serverBufferMs = engine::outputBufferMs;
     static constexpr auto serverRetryInterval = std::chrono::seconds(1);
+    // A sound cut short fades out over this many frames (5 ms: no click, and
+    // gone before a child hears it linger) ...
+    static constexpr int cutFadeFrames = engine::sampleRate / 200;
+    // ... starting this far ahead of where the server had got when asked, so
+    // that it has not taken those frames yet when they arrive.
+    static constexpr int cutMarginFrames = engine::sampleRate * 3 / 1000;
 
     explicit LiveOutput(Mixer &mixer); // starts the threads
     ~LiveOutput();                     // stops them
@@ -41,9 +48,13 @@ private:
     std::unique_ptr<AudioOutput> fallBackToSilence(const QString &warning);
     void takeReturnedServer(std::unique_ptr<AudioOutput> *output);
     void idle(AudioOutput &output);
+    bool write(std::unique_ptr<AudioOutput> *output, const float *block);
+    bool fadeOutCutSound(std::unique_ptr<AudioOutput> *output, float *block);
+    void lose(std::unique_ptr<AudioOutput> *output, const QString &error);
 
     Mixer &m_mixer;
     RealtimeHook<BlockTimer> m_timer;
+    WrittenFrames m_written{2 * serverBufferMs * engine::sampleRate / 1000}; // audio thread
 
     // Shared by the audio thread and the watcher.
     std::mutex m_watchMutex;

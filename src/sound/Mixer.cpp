@@ -109,6 +109,8 @@ void Mixer::apply(const MixerCommand &c)
         c.sound->released.store(true, std::memory_order_release);
         return;
     }
+    if (track.voice.sounding())
+        m_cutShort = &track;
     if (c.kind == MixerCommand::StartMidi)
         track.voice.startMidi(c.synth, c.sound, engine::playCount);
     else
@@ -122,12 +124,23 @@ void Mixer::apply(const MixerCommand &c)
 
 void Mixer::detach(Track *track)
 {
+    if (track->voice.sounding())
+        m_cutShort = track;
     track->voice.silence();
     auto *end = m_tracks.begin() + m_trackCount;
     // Kept in order: the sum of the tracks comes out the same whichever goes.
     if (std::remove(m_tracks.begin(), end, track) != end)
         --m_trackCount;
     track->detached.store(true, std::memory_order_release);
+}
+
+bool Mixer::takeCutShort()
+{
+    const Track *cut = std::exchange(m_cutShort, nullptr);
+    if (!cut)
+        return false;
+    return std::none_of(m_tracks.begin(), m_tracks.begin() + m_trackCount,
+                        [cut](const Track *track) { return track != cut && track->voice.sounding(); });
 }
 
 void Mixer::mixBlock(float *out, int frames)
@@ -153,6 +166,7 @@ bool Mixer::renderTrack(Track &track, float *buf, int frames)
     if (track.removed.load() || track.lastStop.load() > voice.soundingGeneration) {
         voice.silence();
         m_ranOut = false;
+        m_cutShort = &track;
         return false;
     }
     const bool ended = voice.render(buf, frames);

@@ -58,6 +58,13 @@ public:
     // stopped) since the last call and nothing has started or stopped since.
     // What the output has sent of it is then still to be heard.
     bool takeRanOut() { return std::exchange(m_ranOut, false); }
+    // The audio thread's side: whether a sound was stopped, replaced or
+    // removed while it sounded since the last call, with no other sound
+    // going on. What the output still holds of it is then better faded out
+    // at once: the sound ends when asked, and one started in its place is
+    // heard at once instead of behind it. (With another sound going on, the
+    // output holds both mixed, and the other would fade as well.)
+    bool takeCutShort();
 
     void setObserver(BlockObserver observer) { m_observer.set(std::move(observer)); }
 
@@ -94,6 +101,8 @@ private:
     float m_fadeGain = 1.0f;                   // audio thread
     float m_fadeStep = 0.0f;                   // audio thread; 0 while not fading
     bool m_ranOut = false;                     // audio thread
+    // The track whose sound was last cut short; only compared, never used.
+    const Track *m_cutShort = nullptr; // audio thread
 };
 
 } // namespace liedolo

@@ -3,12 +3,19 @@
 # other, recorded at a private sound server's sink: the recording must match
 # an offline render of the same files sample for sample, so the live path
 # lost, repeated or inserted nothing. The check is then shown a copy of the
-# recording with 10 ms cut out, which it must find.
-# Usage: live_recording_test.sh <sound_server_player> <recording_matches> <folder holding the assets>
+# recording with 10 ms cut out, which it must find. Last, the sung version is
+# chosen while the tune plays, as on a player page: it must be heard within
+# 20 ms of the choice (beyond the delay at rest, and beyond what this test's
+# sink has already rendered and cannot take back, which a desktop's sink
+# can), with the tune fading out, not stopping dead.
+# Usage: live_recording_test.sh <sound_server_player> <recording_matches>
+#                               <recording_switch> <folder holding the assets>
 set -u
 PLAYER=$1
 MATCHES=$2
-APP_DIR=$3
+SWITCH=$3
+APP_DIR=$4
+SWITCH_BOUND_MS=20
 SECONDS_COMPARED=12
 . "$(dirname "$0")/harness.sh"
 harness_begin
@@ -35,6 +42,18 @@ play_for_comparison() {
 }
 tune_from=$(play_for_comparison "$TUNE")
 sung_from=$(play_for_comparison "$SUNG")
+switch_from=$(( $(stat -c %s "$WORK/rec.raw") / 192000 ))
+echo "play $TUNE" >&3
+sleep 2
+sink_ms=$(pactl list sinks | awk '/configured/ {print int($5 / 1000); exit}')
+echo "this test's sink renders up to ${sink_ms:-?} ms ahead"
+sleep 2
+echo "play $SUNG" >&3
+sleep 4
+echo stop >&3
+sleep 1
+# The player answers each command with the time it took it.
+between_ms=$(tail -n 3 "$WORK/player.out" | awk 'NR == 1 {t = $2} NR == 2 {print $2 - t}')
 echo quit >&3
 exec 3>&-
 stop_recording
@@ -56,5 +75,8 @@ if "$MATCHES" "$TUNE" "$WORK/cut.raw" "$tune_from" $SECONDS_COMPARED >"$WORK/cut
 else
     echo "a 10 ms cut is found:"; cat "$WORK/cut.out"
 fi
+"$SWITCH" "$TUNE" "$SUNG" "$WORK/rec.raw" "$switch_from" "$between_ms" \
+    $(( SWITCH_BOUND_MS + ${sink_ms:-0} )) || failed=1
+
 [ $failed -eq 0 ] && echo PASS
 exit $failed

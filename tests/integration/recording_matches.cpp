@@ -12,10 +12,9 @@
 // Run in the folder holding the sounds, so it plays with the program's own
 // soundfont. Exit status 0 when the stretch matches, 1 with the places where
 // it does not, 2 when the check itself cannot be made.
-#include "AudioEngine.h"
+#include "RecordingSupport.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,119 +26,10 @@
 
 namespace {
 
-using liedolo::AudioEngine;
-constexpr int rate = AudioEngine::sampleRate;
-constexpr float audibleLevel = 0.002f;
-// The sink rounds to 16 bits; anything beyond a few steps is a real difference.
-constexpr float tolerance = 4.0f / 32768.0f;
-// Live and offline start the file at a block boundary of their own, and the
-// recorder starts anywhere: the line-up is searched this far either way.
-constexpr long startSearchFrames = 2 * 480;
+using namespace recording;
+
 // After a place that differs, the song is looked for this far either way.
 constexpr long shiftSearchFrames = rate / 10;
-
-std::vector<float> readRecording(const QString &path)
-{
-    QFile file(path);
-    std::vector<float> samples;
-    if (!file.open(QIODevice::ReadOnly))
-        return samples;
-    const QByteArray bytes = file.readAll();
-    samples.resize(size_t(bytes.size()) / 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        int16_t value;
-        std::memcpy(&value, bytes.constData() + 2 * i, 2);
-        samples[i] = float(value) / 32768.0f;
-    }
-    return samples;
-}
-
-std::vector<float> renderOffline(const QString &song, int frames)
-{
-    auto engine = AudioEngine::createOffline(AudioEngine::programSoundfont());
-    std::vector<float> audio;
-    if (!engine->waitUntilReady())
-        return audio;
-    auto player = engine->createPlayer();
-    player->setFileName(song);
-    player->play();
-    audio.resize(size_t(frames) * 2);
-    engine->render(audio.data(), frames);
-    return audio;
-}
-
-// First audible frame (either channel) at or after 'from' that follows
-// 'quietFrames' of quiet (the frames before 'from' count as quiet).
-std::optional<long> onset(const std::vector<float> &audio, long from, long quietFrames)
-{
-    long quiet = quietFrames;
-    for (long frame = std::max(0L, from); 2 * frame + 1 < long(audio.size()); ++frame) {
-        const bool audible =
-            std::fabs(audio[2 * frame]) > audibleLevel || std::fabs(audio[2 * frame + 1]) > audibleLevel;
-        if (audible && quiet >= quietFrames)
-            return frame;
-        quiet = audible ? 0 : quiet + 1;
-    }
-    return std::nullopt;
-}
-
-double squaredDifference(const std::vector<float> &live, long liveStart, const std::vector<float> &reference,
-                         long referenceStart, long frames)
-{
-    double sum = 0;
-    for (long i = 0; i < 2 * frames; ++i) {
-        const double d = live[2 * liveStart + i] - reference[2 * referenceStart + i];
-        sum += d * d;
-    }
-    return sum;
-}
-
-// The live frame within 'search' of 'liveGuess' that lines up best with the
-// reference's 'referenceFrame', over half a second.
-long lineUp(const std::vector<float> &live, long liveGuess, const std::vector<float> &reference, long referenceFrame,
-            long search)
-{
-    const long window = rate / 2;
-    long best = liveGuess;
-    double bestDifference = INFINITY;
-    if (2 * (referenceFrame + window) > long(reference.size()))
-        return best;
-    for (long candidate = liveGuess - search; candidate <= liveGuess + search; ++candidate) {
-        if (candidate < 0 || 2 * (candidate + window) > long(live.size()))
-            continue;
-        const double d = squaredDifference(live, candidate, reference, referenceFrame, window);
-        if (d < bestDifference) {
-            bestDifference = d;
-            best = candidate;
-        }
-    }
-    return best;
-}
-
-struct Mismatch {
-    long firstFrame = 0; // from the reference's onset
-    long lastFrame = 0;
-    bool liveSilent = true; // the live side said nothing there: a dropout
-};
-
-std::vector<Mismatch> mismatches(const std::vector<float> &live, long liveStart, const std::vector<float> &reference,
-                                 long referenceStart, long frames)
-{
-    std::vector<Mismatch> found;
-    for (long i = 0; i < frames; ++i) {
-        const long l = 2 * (liveStart + i), r = 2 * (referenceStart + i);
-        const bool differs =
-            std::fabs(live[l] - reference[r]) > tolerance || std::fabs(live[l + 1] - reference[r + 1]) > tolerance;
-        if (!differs)
-            continue;
-        const bool silent = std::fabs(live[l]) <= tolerance && std::fabs(live[l + 1]) <= tolerance;
-        if (found.empty() || i - found.back().lastFrame > rate / 100)
-            found.push_back({i, i, true});
-        found.back().lastFrame = i;
-        found.back().liveSilent = found.back().liveSilent && silent;
-    }
-    return found;
-}
 
 struct Comparison {
     const std::vector<float> &live;

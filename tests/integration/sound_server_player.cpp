@@ -1,11 +1,14 @@
 // A live engine with the program's two players, for the sound-server tests:
 // the command "play <file>" on standard input plays the file on the song
 // player as the program does (stop, set, play), "stop" stops it, "quit"
-// ends. The sound subsystem's warnings go to standard error as usual.
+// ends. Each command is answered "ok <ms>", the milliseconds of a steady
+// clock when it was taken. The sound subsystem's warnings go to standard
+// error as usual.
 #include "AudioEngine.h"
 #include "Music.h"
 
 #include <QCoreApplication>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -17,6 +20,8 @@ int main(int argc, char **argv)
     liedolo::Music music(*engine);
     std::string line;
     while (std::getline(std::cin, line)) {
+        const auto taken =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
         if (line.rfind("play ", 0) == 0) {
             music.playSong(QString::fromStdString(line.substr(5)));
         } else if (line == "stop") {
@@ -24,7 +29,7 @@ int main(int argc, char **argv)
         } else if (line == "quit") {
             break;
         }
-        std::printf("ok\n");
+        std::printf("ok %lld\n", static_cast<long long>(taken.count()));
         std::fflush(stdout);
     }
     return 0;
