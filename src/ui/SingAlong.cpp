@@ -4,6 +4,9 @@
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace liedolo {
 
@@ -41,7 +44,8 @@ SingAlong::SingAlong(QPlainTextEdit *box, QObject *parent)
 {
     m_scroll->setDuration(400);
     m_scroll->setEasingCurve(QEasingCurve::InOutQuad);
-    m_timer.setInterval(tickMs);
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &SingAlong::tick);
 }
 
@@ -56,7 +60,7 @@ void SingAlong::follow(const TimedLyrics &words, Position position, const QColor
         return;
     m_heard = false;
     m_sinceFollow.start();
-    m_timer.start();
+    m_timer.start(tickMs);
 }
 
 void SingAlong::stop()
@@ -87,6 +91,27 @@ std::pair<int, int> SingAlong::sungAt(double seconds) const
     return {line, m_words.syllableAt(line, seconds)};
 }
 
+// The moment after 'seconds' when the light is next to change: a syllable,
+// the end of a line, a verse's first line a beat ahead; infinity for none.
+double SingAlong::nextChangeAfter(double seconds) const
+{
+    double next = std::numeric_limits<double>::infinity();
+    const auto consider = [&](double moment) {
+        if (moment > seconds && moment < next)
+            next = moment;
+    };
+    for (const TimedLine &line : m_words.lines()) {
+        if (line.opensStanza)
+            consider(line.start - verseLeadSeconds);
+        for (const TimedSyllable &syllable : line.syllables)
+            consider(syllable.start);
+        consider(line.end);
+    }
+    return next;
+}
+
+// Looks again every tick, or sooner where a syllable is due sooner, so that
+// it lights when it is heard rather than up to a tick later.
 void SingAlong::tick()
 {
     const std::optional<double> seconds = m_position();
@@ -95,9 +120,13 @@ void SingAlong::tick()
         // means it has stopped.
         if (m_heard || m_sinceFollow.elapsed() > startWaitMs)
             stop();
+        else
+            m_timer.start(tickMs);
         return;
     }
     m_heard = true;
+    const double dueMs = std::ceil((nextChangeAfter(*seconds) - *seconds) * 1000.0);
+    m_timer.start(int(std::clamp(dueMs, 1.0, double(tickMs))));
     playBar(m_words.barAt(*seconds));
     const auto [line, syllable] = sungAt(*seconds);
     if (line != m_litLine && line >= 0)
@@ -133,6 +162,7 @@ void SingAlong::light(int line, int syllable)
         }
     }
     m_box->setExtraSelections(selections);
+    emit lit(line, syllable);
 }
 
 // The line goes to the upper third of the box, smoothly; a child who scrolled

@@ -45,11 +45,15 @@ public:
     // how long a version may take to start before following gives up.
     static constexpr double verseLeadSeconds = 0.6;
     static constexpr int startWaitMs = 3000;
+    // At most this long between looks at the position; a look is made sooner
+    // where a syllable or line is due sooner.
     static constexpr int tickMs = 40;
 
 signals:
     // The bar being played changed; -1 when the music stopped.
     void barChanged(int bar);
+    // Another line or syllable lit; -1 for none.
+    void lit(int line, int syllable);
 
 private:
     void tick();
@@ -57,6 +61,7 @@ private:
     void playBar(int bar);
     void scrollTo(int line);
     std::pair<int, int> sungAt(double seconds) const;
+    double nextChangeAfter(double seconds) const;
 
     QPlainTextEdit *m_box;
     QPropertyAnimation *m_scroll;
