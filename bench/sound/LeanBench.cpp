@@ -7,7 +7,10 @@
 //   - play() -> first non-silent frame at the sink, against a stream that is
 //     already open and running with the same settings;
 //   - idle processor time on a silent player page: the program's own and what
-//     it adds to the sound server's, against the server's own idle.
+//     it adds to the sound server's, against the server's own idle;
+//   - a sung version switched while another plays: when the new one is heard;
+//   - processor time on a player page while the sung version plays, with its
+//     words lighting up against the same with the words as they are.
 // It needs a sound server with a sink whose monitor it can record and an X
 // display (the start screen must be exposed); lean_bench.sh provides both:
 //   bench/sound/lean_bench.sh <build dir>
@@ -19,6 +22,7 @@
 #include "Liedolo.h"
 #include "LiveOutput.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -299,6 +303,33 @@ int childPlayerPage()
     return 0;
 }
 
+// The processor time of the program on a player page while the sung version
+// plays, started as the child starts it: with its button, so that the words
+// light up as it sings ("lit"), or from behind the page, so that they stay
+// as they are ("unlit").
+int childPlaying(bool lit)
+{
+    RunningProgram run;
+    Screen *page = openPlayerPage(run);
+    auto *button = page->findChild<QAbstractButton *>(QStringLiteral("cmdZang"));
+    if (!button) {
+        std::fprintf(stderr, "the player page has no button for the sung version\n");
+        return 1;
+    }
+    if (lit) {
+        button->click();
+    } else {
+        const QString sung = firstFile(QStringLiteral("Geluid3"), QStringLiteral("*.mp3"));
+        run.program.session().music().playSong(sung);
+    }
+    runFor(std::chrono::seconds(2));
+    const double own0 = cpuSeconds("self");
+    const auto t0 = Clock::now();
+    runFor(std::chrono::seconds(10));
+    std::printf("%.4f\n", 100 * (cpuSeconds("self") - own0) / (ms(Clock::now() - t0) / 1000));
+    return 0;
+}
+
 int childIdle(const std::string &serverPid)
 {
     RunningProgram run;
@@ -461,6 +492,8 @@ int main(int argc, char **argv)
             return childPlayerPage();
         if (mode == "idle")
             return childIdle(serverPid);
+        if (mode == "lit" || mode == "unlit")
+            return childPlaying(mode == "lit");
         return 2;
     }
     const QString song = firstFile(QStringLiteral("Geluid"), QStringLiteral("*.mid"));
@@ -506,5 +539,9 @@ int main(int argc, char **argv)
                     "target <= 0.3\n",
                     idle[0] + idle[1] - serverAlone, idle[0], idle[1] - serverAlone);
     }
+    const double unlit = mediansOfChildren(argv[0], QStringLiteral("unlit"), 1, 3)[0];
+    const double lit = mediansOfChildren(argv[0], QStringLiteral("lit"), 1, 3)[0];
+    std::printf("sung version playing, words as they are:          %7.2f %% of a core\n", unlit);
+    std::printf("sung version playing, words lighting up:          %7.2f %% of a core (%+.2f)\n", lit, lit - unlit);
     return 0;
 }
