@@ -5,9 +5,10 @@
 # lost, repeated or inserted nothing. The check is then shown a copy of the
 # recording with 10 ms cut out, which it must find. Last, the sung version is
 # chosen while the tune plays, as on a player page: it must be heard within
-# 20 ms of the choice (beyond the delay at rest, and beyond what this test's
-# sink has already rendered and cannot take back, which a desktop's sink
-# can), with the tune fading out, not stopping dead.
+# 20 ms of the choice (beyond the delay at rest, beyond what this test's sink
+# has already rendered and cannot take back, which a desktop's sink can, and
+# beyond the 10 ms block the audio thread is busy with while it plays), with
+# the tune fading out, not stopping dead.
 # Usage: live_recording_test.sh <sound_server_player> <recording_matches>
 #                               <recording_switch> <folder holding the assets>
 set -u
@@ -16,6 +17,7 @@ MATCHES=$2
 SWITCH=$3
 APP_DIR=$4
 SWITCH_BOUND_MS=20
+BLOCK_MS=10
 SECONDS_COMPARED=12
 . "$(dirname "$0")/harness.sh"
 harness_begin
@@ -76,7 +78,7 @@ else
     echo "a 10 ms cut is found:"; cat "$WORK/cut.out"
 fi
 "$SWITCH" "$TUNE" "$SUNG" "$WORK/rec.raw" "$switch_from" "$between_ms" \
-    $(( SWITCH_BOUND_MS + ${sink_ms:-0} )) || failed=1
+    $(( SWITCH_BOUND_MS + ${sink_ms:-0} + BLOCK_MS )) || failed=1
 
 [ $failed -eq 0 ] && echo PASS
 exit $failed
