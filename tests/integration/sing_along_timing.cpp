@@ -62,6 +62,7 @@ public:
         const size_t pieces = size_t(seconds * rate / pieceFrames);
         m_audio.resize(pieces * 2 * pieceFrames);
         m_pieceAt.resize(pieces);
+        m_latencyUs.resize(pieces);
         m_thread = std::thread([this] { run(); });
     }
     ~SinkRecorder()
@@ -79,6 +80,14 @@ public:
     }
     // After stop().
     const std::vector<float> &audio() const { return m_audio; }
+    // What the recording stream said it held back, over the pieces read.
+    std::vector<double> latenciesMs() const
+    {
+        std::vector<double> out;
+        for (size_t i = 0; i < m_latencyUs.size() && m_pieceAt[i] != Clock::time_point(); ++i)
+            out.push_back(m_latencyUs[i] / 1000);
+        return out;
+    }
     Clock::time_point atSink(long frame) const
     {
         return m_pieceAt[size_t(frame / pieceFrames)] +
@@ -94,8 +103,8 @@ private:
             if (pa_simple_read(m_stream, into, 2 * pieceFrames * sizeof(float), &err) < 0)
                 break;
             const auto now = Clock::now();
-            const auto back =
-                std::chrono::microseconds(pa_simple_get_latency(m_stream, &err) + 1000000LL * pieceFrames / rate);
+            m_latencyUs[piece] = double(pa_simple_get_latency(m_stream, &err));
+            const auto back = std::chrono::microseconds(int64_t(m_latencyUs[piece]) + 1000000LL * pieceFrames / rate);
             m_pieceAt[piece] = now - back;
         }
     }
@@ -103,6 +112,7 @@ private:
     pa_simple *m_stream = nullptr;
     std::vector<float> m_audio;
     std::vector<Clock::time_point> m_pieceAt;
+    std::vector<double> m_latencyUs;
     std::atomic<bool> m_quit{false};
     std::thread m_thread;
 };
@@ -153,7 +163,8 @@ long onsetNear(const std::vector<float> &audio, long around)
 }
 
 // Plays the sound with its words following it; the syllables as they lit.
-std::vector<Lit> playAndLight(const QString &sound, const liedolo::TimedLyrics &words, double seconds)
+std::vector<Lit> playAndLight(const QString &sound, const liedolo::TimedLyrics &words, double seconds,
+                              Clock::time_point *played)
 {
     auto engine = liedolo::AudioEngine::createLive(liedolo::AudioEngine::programSoundfont());
     engine->waitUntilReady();
@@ -168,6 +179,7 @@ std::vector<Lit> playAndLight(const QString &sound, const liedolo::TimedLyrics &
         if (syllable >= 0)
             lit.push_back({Clock::now(), words.lines()[size_t(line)].syllables[size_t(syllable)].start});
     });
+    *played = Clock::now();
     music.playSong(sound);
     liedolo::Player &songs = music.mediaPlayer2();
     singAlong.follow(
@@ -206,7 +218,8 @@ int main(int argc, char **argv)
     if (!recorder.ok())
         return 2;
     std::this_thread::sleep_for(std::chrono::milliseconds(600)); // a quiet before the song, to find it by
-    const std::vector<Lit> lit = playAndLight(sound, *words, seconds);
+    Clock::time_point played;
+    const std::vector<Lit> lit = playAndLight(sound, *words, seconds, &played);
     recorder.stop();
     if (lit.empty()) {
         std::printf("%s: no syllable lit\n", argv[1]);
@@ -225,6 +238,16 @@ int main(int argc, char **argv)
         late.push_back(std::chrono::duration<double, std::milli>(l.at - recorder.atSink(heard)).count());
         apart.push_back(std::fabs(late.back()));
     }
+    // Where a run goes wrong, these tell the engine's side from the recorder's.
+    std::vector<double> litAfterPlay;
+    for (const Lit &l : lit)
+        litAfterPlay.push_back(std::chrono::duration<double, std::milli>(l.at - played).count() - 1000 * l.sungSeconds);
+    const std::vector<double> recorderMs = recorder.latenciesMs();
+    std::printf("  lit a median %.1f ms after its time from the play command; the song heard from %.1f ms after it; "
+                "the recorder held back %.1f ms at the median, %.1f at most\n",
+                median(litAfterPlay),
+                std::chrono::duration<double, std::milli>(recorder.atSink(start) - played).count(), median(recorderMs),
+                *std::max_element(recorderMs.begin(), recorderMs.end()));
     const double medianApart = median(apart), worst = *std::max_element(apart.begin(), apart.end());
     std::printf("%s: %zu syllables lit; lit against heard: median %.1f ms apart, worst %.1f ms, median %.1f ms late "
                 "(bounds %s and %s ms)\n",
