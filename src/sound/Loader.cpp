@@ -27,8 +27,11 @@ constexpr qint64 maxMidiBytes = 16 * 1024 * 1024;
 // the mixer starts playing it.
 constexpr size_t mp3RingFrames = engine::sampleRate;
 constexpr size_t mp3StartFrames = engine::sampleRate / 5;
-// While an MP3 plays the loader looks in this often to top up its ring: far
-// within the second the ring holds.
+// While an MP3 plays the loader tops up its ring once it has run down to
+// half: two large pieces of decoding a second instead of many small ones,
+// with half a second to spare.
+constexpr size_t mp3RefillFrames = mp3RingFrames / 2;
+// The shortest sleep while MP3 rings need topping up or commands wait for room.
 constexpr auto feedInterval = std::chrono::milliseconds(20);
 // How soon a sound that the mixer has finished with is freed.
 constexpr auto collectInterval = std::chrono::milliseconds(250);
@@ -137,19 +140,26 @@ void Loader::quit()
     m_requestCv.notify_all();
 }
 
-// How long the loader may sleep when no request comes: not at all while MP3
-// rings need topping up or commands wait for room, a while as long as the
-// mixer holds sounds that it will give back, else until the next request.
+// How long the loader may sleep when no request comes: until the first MP3
+// ring runs down to its refill mark, a little while as long as commands wait
+// for room, longer as long as the mixer holds sounds that it will give back,
+// else until the next request.
 std::optional<std::chrono::milliseconds> Loader::nextWakeUp() const
 {
-    const bool decoding = std::any_of(m_sounds.begin(), m_sounds.end(), [](const auto &s) {
-        return s->mp3 && !s->mp3->allDecoded() && !s->released.load(std::memory_order_acquire);
-    });
-    if (decoding || !m_backlog.empty())
+    if (!m_backlog.empty())
         return feedInterval;
+    std::optional<std::chrono::milliseconds> wakeUp;
     if (!m_sounds.empty())
-        return collectInterval;
-    return std::nullopt;
+        wakeUp = collectInterval;
+    for (const auto &s : m_sounds) {
+        if (!s->mp3 || s->mp3->allDecoded() || s->released.load(std::memory_order_acquire))
+            continue;
+        const size_t buffered = s->mp3->buffered();
+        const auto untilRefill = std::chrono::milliseconds(
+            buffered > mp3RefillFrames ? (buffered - mp3RefillFrames) * 1000 / engine::sampleRate : 0);
+        wakeUp = std::min(*wakeUp, std::max(untilRefill, feedInterval));
+    }
+    return wakeUp;
 }
 
 // Takes every queued request. With 'mayWait' waits for one first, as long as
