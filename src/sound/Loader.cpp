@@ -5,6 +5,7 @@
 #include "Mixer.h"
 #include "Mp3Feed.h"
 #include "PreparedSound.h"
+#include "Presets.h"
 #include "SoundWarning.h"
 #include "Synth.h"
 #include "Track.h"
@@ -58,7 +59,8 @@ Format detectFormat(const QString &path, const QByteArray &head)
 
 } // namespace
 
-Loader::Loader(QString soundfontPath, Mixer &mixer) : m_soundfontPath(std::move(soundfontPath)), m_mixer(mixer)
+Loader::Loader(QString soundfontPath, AudioEngine::SampleLoading loading, Mixer &mixer)
+    : m_soundfontPath(std::move(soundfontPath)), m_sampleLoading(loading), m_mixer(mixer)
 {
     silenceSynthLog();
 }
@@ -67,19 +69,20 @@ Loader::~Loader()
 {
     for (auto &track : m_tracks)
         freeSynth(*track);
-    if (m_keeper)
-        delete_fluid_synth(m_keeper);
-    if (m_keeperSettings)
-        delete_fluid_settings(m_keeperSettings);
+    if (m_scout)
+        delete_fluid_synth(m_scout);
+    if (m_scoutSettings)
+        delete_fluid_settings(m_scoutSettings);
 }
 
 // ---- soundfont -----------------------------------------------------------
 
-// The soundfont is loaded once, into the synthesizer that the first track
-// will get: the synthesizer library's sample cache then lends the same sample
-// data to every other track's synthesizer loading the same file, which takes
-// a fifth of the time and no second copy of the samples. Until a track takes
-// it, this synthesizer keeps the samples loaded for the others.
+// The soundfont is loaded first into a synthesizer of the loader's own, the
+// scout, which never plays. The synthesizer library's sample cache lends the
+// samples it has loaded to every track's synthesizer loading the same file,
+// without a second copy. With samples loaded when needed the scout also finds
+// the presets each song selects (see pinSongPresets()); with all loaded at
+// once it keeps them loaded for the tracks.
 void Loader::loadSoundfont()
 {
     bool ok = false;
@@ -90,7 +93,8 @@ void Loader::loadSoundfont()
         reason =
             QStringLiteral("soundfont '%1' not found; MIDI files will not sound").arg(displayPath(m_soundfontPath));
     } else {
-        ok = newSynthWithSoundfont(QFile::encodeName(m_soundfontPath).constData(), &m_keeperSettings, &m_keeper);
+        ok = newSynthWithSoundfont(QFile::encodeName(m_soundfontPath).constData(), m_sampleLoading, &m_scoutSettings,
+                                   &m_scout);
         if (!ok)
             reason = QStringLiteral("soundfont '%1' cannot be loaded; MIDI files will not sound")
                          .arg(displayPath(m_soundfontPath));
@@ -295,10 +299,12 @@ void Loader::prepareMidi(const Request &r, const QByteArray &data)
         return fail(r, reason);
     if (!ensureSynth(*r.track))
         return fail(r, QStringLiteral("no soundfont loaded"));
+    auto sound = std::make_unique<PreparedSound>(std::move(song));
+    pinSongPresets(*r.track, *sound);
     MixerCommand c;
     c.kind = MixerCommand::StartMidi;
     c.synth = r.track->synth;
-    start(r, c, std::make_unique<PreparedSound>(std::move(song)));
+    start(r, c, std::move(sound));
 }
 
 void Loader::prepareMp3(const Request &r)
@@ -311,6 +317,8 @@ void Loader::prepareMp3(const Request &r)
     feed->fill(mp3StartFrames);
     MixerCommand c;
     c.kind = MixerCommand::StartMp3;
+    r.track->lastSong.clear(); // the presets of a song played before need not stay
+    unpinUnused(*r.track);
     start(r, c, std::make_unique<PreparedSound>(std::move(feed)));
 }
 
@@ -319,6 +327,7 @@ void Loader::start(const Request &r, MixerCommand c, std::unique_ptr<PreparedSou
     c.track = r.track.get();
     c.generation = r.generation;
     c.sound = sound.get();
+    sound->track = r.track.get();
     m_sounds.push_back(std::move(sound)); // kept until the mixer lets go of it
     send(c);
     r.track->lastWarning.clear();
@@ -349,13 +358,8 @@ bool Loader::ensureSynth(Track &track)
     if (!waitUntilReady())
         return false;
     track.synthTried = true;
-    if (m_keeper) {
-        // Made as every track's synthesizer is, and never played: as good as new.
-        track.settings = std::exchange(m_keeperSettings, nullptr);
-        track.synth = std::exchange(m_keeper, nullptr);
-        return true;
-    }
-    return newSynthWithSoundfont(QFile::encodeName(m_soundfontPath).constData(), &track.settings, &track.synth);
+    return newSynthWithSoundfont(QFile::encodeName(m_soundfontPath).constData(), m_sampleLoading, &track.settings,
+                                 &track.synth);
 }
 
 bool Loader::trackWaitsForSynth(const Track &track) const
@@ -386,6 +390,40 @@ void Loader::freeSynth(Track &track)
         delete_fluid_settings(track.settings);
     track.synth = nullptr;
     track.settings = nullptr;
+    track.pinned.clear();
+}
+
+// ---- samples loaded when needed ------------------------------------------
+
+// Before a song reaches the mixer, every preset it will select is pinned on
+// the track's synthesizer, its samples read now: the song's first note waits
+// for no disk, and a channel selecting a preset on the audio thread neither
+// loads nor frees anything. The song's presets stay pinned while the mixer
+// has the song, and after it as long as it was the track's last, for a play
+// again.
+void Loader::pinSongPresets(Track &track, PreparedSound &sound)
+{
+    if (m_sampleLoading != AudioEngine::SampleLoading::WhenNeeded)
+        return;
+    sound.presets = pinPresetsOfSong(m_scout, sound.midi, track.synth);
+    track.pinned = presetsInEither(track.pinned, sound.presets);
+    track.lastSong = sound.presets;
+}
+
+// Unpins the presets that neither a song the mixer still has nor the track's
+// last song needs. A song the mixer has let go of no longer sounds: the
+// track's synthesizer was reset after it, so no channel selects its presets
+// and no voice plays their samples, and what is freed is freed here.
+void Loader::unpinUnused(Track &track)
+{
+    if (!track.synth || track.pinned.empty())
+        return;
+    Presets needed = track.lastSong;
+    for (const auto &sound : m_sounds)
+        if (sound->track == &track)
+            needed = presetsInEither(needed, sound->presets);
+    unpinPresets(track.synth, presetsOnlyIn(track.pinned, needed));
+    track.pinned = presetsInBoth(track.pinned, needed);
 }
 
 // ---- feeding the mixer -----------------------------------------------------
@@ -416,7 +454,9 @@ bool Loader::topUpFeeds()
 // Frees what the mixer has let go of.
 void Loader::collectGarbage()
 {
-    std::erase_if(m_sounds, [](const auto &s) { return s->released.load(std::memory_order_acquire); });
+    if (std::erase_if(m_sounds, [](const auto &s) { return s->released.load(std::memory_order_acquire); }) > 0)
+        for (auto &track : m_tracks)
+            unpinUnused(*track);
     std::erase_if(m_tracks, [this](const auto &t) {
         if (!t->detached.load(std::memory_order_acquire))
             return false;

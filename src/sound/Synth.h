@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AudioEngine.h"
+
 #include <fluidsynth.h>
 
 namespace liedolo {
@@ -9,7 +11,8 @@ constexpr int synthBlockFrames = 64;
 
 // A synthesizer with the engine's settings and the soundfont at 'path' loaded, into
 // '*settings' and '*synth'. False, with nothing left over, where it fails.
-bool newSynthWithSoundfont(const char *path, fluid_settings_t **settings, fluid_synth_t **synth);
+bool newSynthWithSoundfont(const char *path, AudioEngine::SampleLoading loading, fluid_settings_t **settings,
+                           fluid_synth_t **synth);
 
 // The synthesizer writes its own errors and warnings to stderr; every failure
 // that matters here is reported once, by us, through soundWarning.
