@@ -2,9 +2,15 @@
 // once: songs that change instruments in the middle, fall back to another
 // preset, play drums or reset the synthesizer by a system exclusive message,
 // played one after the other on one player (so that presets are pinned and
-// let go between them) and compared sample for sample.
+// let go between them) and compared sample for sample. And once a song has
+// reached the mixer, what it plays must be in memory already: the audio
+// thread reads no soundfont, not even for the first note.
+#include "Loader.h"
+#include "Mixer.h"
 #include "SoundTestSupport.h"
+#include "Track.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -72,7 +78,55 @@ std::vector<float> playAll(AudioEngine::SampleLoading loading, const QStringList
     return all;
 }
 
+// The song prepared by a loader of its own on 'font', which is then removed;
+// the mixer alone, as the audio thread runs it, renders 'seconds' of it. A
+// sample the loader had not loaded could no longer be read: it would be
+// missing from the sound.
+std::vector<float> mixWithTheSoundfontGone(const QString &font, const QString &file, double seconds)
+{
+    constexpr int blockFrames = 480; // as the offline engine's
+    Mixer mixer(blockFrames);
+    Loader loader(font, AudioEngine::SampleLoading::WhenNeeded, mixer);
+    loader.loadSoundfont();
+    auto track = std::make_shared<Track>();
+    loader.addTrack(track);
+    loader.play(track, track->begin(Waiting), file);
+    loader.workPending();
+    EXPECT_TRUE(QFile::remove(font));
+    std::vector<float> out(size_t(2 * frames(seconds)));
+    for (size_t done = 0; done < out.size(); done += 2 * blockFrames)
+        mixer.render(out.data() + done, int(std::min<size_t>(blockFrames, (out.size() - done) / 2)));
+    return out;
+}
+
 } // namespace
+
+TEST(SampleLoading, TheMixerReadsNoSoundfontOnceASongIsPrepared)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case &c : cases()) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("song.mid"));
+        const QString font = dir.filePath(QStringLiteral("font.sf2"));
+        QFile::remove(file);
+        writeFile(file, c.midi);
+        ASSERT_TRUE(QFile::copy(testSoundfont(), font));
+        const auto gone = mixWithTheSoundfontGone(font, file, 2.0);
+
+        auto engine = AudioEngine::createOffline(testSoundfont(), 480, AudioEngine::SampleLoading::AllAtOnce);
+        ASSERT_TRUE(engine->waitUntilReady());
+        auto player = engine->createPlayer();
+        player->setFileName(file);
+        player->play();
+        const auto expected = render(*engine, 2.0);
+        EXPECT_GT(peak(expected), 0.01f);
+        ASSERT_EQ(gone.size(), expected.size());
+        const auto at = std::mismatch(gone.begin(), gone.end(), expected.begin()).first - gone.begin();
+        EXPECT_EQ(at, gone.end() - gone.begin())
+            << "first differs at " << double(at / 2) / AudioEngine::sampleRate << " s";
+    }
+}
 
 TEST(SampleLoading, WhenNeededSoundsAsAllAtOnce)
 {
@@ -87,8 +141,8 @@ TEST(SampleLoading, WhenNeededSoundsAsAllAtOnce)
     const auto allAtOnce = playAll(AudioEngine::SampleLoading::AllAtOnce, files, 4.0);
     ASSERT_EQ(whenNeeded.size(), allAtOnce.size());
     EXPECT_GT(peak(allAtOnce), 0.01f);
-    const long long at = std::mismatch(whenNeeded.begin(), whenNeeded.end(), allAtOnce.begin()).first -
-                         whenNeeded.begin();
+    const long long at =
+        std::mismatch(whenNeeded.begin(), whenNeeded.end(), allAtOnce.begin()).first - whenNeeded.begin();
     const long long part = at / 2 / frames(4.0);
     EXPECT_EQ(at, (long long)whenNeeded.size())
         << "first differs in the play of \"" << cases()[size_t(part) % cases().size()].name << "\" at "
