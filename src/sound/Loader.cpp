@@ -93,8 +93,8 @@ void Loader::loadSoundfont()
         reason =
             QStringLiteral("soundfont '%1' not found; MIDI files will not sound").arg(displayPath(m_soundfontPath));
     } else {
-        ok = newSynthWithSoundfont(QFile::encodeName(m_soundfontPath).constData(), m_sampleLoading, &m_scoutSettings,
-                                   &m_scout);
+        ok = newSynthWithSoundfont(QFile::encodeName(m_soundfontPath).constData(), m_sampleLoading,
+                                   SynthRole::NeverPlays, &m_scoutSettings, &m_scout);
         if (!ok)
             reason = QStringLiteral("soundfont '%1' cannot be loaded; MIDI files will not sound")
                          .arg(displayPath(m_soundfontPath));
@@ -358,8 +358,8 @@ bool Loader::ensureSynth(Track &track)
     if (!waitUntilReady())
         return false;
     track.synthTried = true;
-    return newSynthWithSoundfont(QFile::encodeName(m_soundfontPath).constData(), m_sampleLoading, &track.settings,
-                                 &track.synth);
+    return newSynthWithSoundfont(QFile::encodeName(m_soundfontPath).constData(), m_sampleLoading, SynthRole::Plays,
+                                 &track.settings, &track.synth);
 }
 
 bool Loader::trackWaitsForSynth(const Track &track) const

@@ -8,7 +8,7 @@ namespace liedolo {
 
 namespace {
 // Settings for every synthesizer of the engine.
-fluid_settings_t *newSynthSettings(AudioEngine::SampleLoading loading)
+fluid_settings_t *newSynthSettings(AudioEngine::SampleLoading loading, SynthRole role)
 {
     fluid_settings_t *settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", engine::sampleRate);
@@ -20,14 +20,19 @@ fluid_settings_t *newSynthSettings(AudioEngine::SampleLoading loading)
     // Pinning 150 MB of samples fails under the usual memory-lock limit anyway,
     // after a costly attempt.
     fluid_settings_setint(settings, "synth.lock-memory", 0);
+    if (role == SynthRole::NeverPlays) {
+        fluid_settings_setint(settings, "synth.polyphony", 1);
+        fluid_settings_setint(settings, "synth.reverb.active", 0);
+        fluid_settings_setint(settings, "synth.chorus.active", 0);
+    }
     return settings;
 }
 } // namespace
 
-bool newSynthWithSoundfont(const char *path, AudioEngine::SampleLoading loading, fluid_settings_t **settings,
-                           fluid_synth_t **synth)
+bool newSynthWithSoundfont(const char *path, AudioEngine::SampleLoading loading, SynthRole role,
+                           fluid_settings_t **settings, fluid_synth_t **synth)
 {
-    *settings = newSynthSettings(loading);
+    *settings = newSynthSettings(loading, role);
     *synth = new_fluid_synth(*settings);
     if (*synth && fluid_synth_sfload(*synth, path, 1) != FLUID_FAILED)
         return true;
