@@ -304,6 +304,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString appDir = QDir(QString::fromLocal8Bit(argv[withMode ? 2 : 1])).absolutePath();
+    // The children run in the app folder: this program is found by its full path.
+    const QByteArray self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toLocal8Bit();
     if (mode == "--rounds") {
         QApplication app(argc, argv);
         return childRounds(app, appDir);
@@ -311,15 +313,15 @@ int main(int argc, char **argv)
     if (mode == "--trace") {
         std::printf(
             "%s",
-            runChild({QString::fromLocal8Bit(argv[0]), {QStringLiteral("--trace-child")}}, appDir).second.constData());
+            runChild({QString::fromLocal8Bit(self), {QStringLiteral("--trace-child")}}, appDir).second.constData());
         return 0;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    benchFirstFrame(argv[0], appDir);
+    benchFirstFrame(self.constData(), appDir);
     useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     prepareApplication(app);
     benchPlayerSwitch(appDir);
-    benchRounds(argv[0], appDir);
+    benchRounds(self.constData(), appDir);
     return 0;
 }
