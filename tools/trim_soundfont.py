@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """Writes a soundfont holding only the instruments the program's MIDI files use.
 
-The player loads every sample of its soundfont into memory when it starts; a
+The player keeps the samples of its soundfont's instruments in memory; a
 General MIDI soundfont is about 140 MiB of samples, of which the songs use a
 small part. This tool reads every MIDI file under the given folders, works out
 which presets (bank, program, drum kit) the synthesizer selects for the
 channels that play notes, resolving them the way the synthesizer does, and
 copies exactly those presets, their instruments and their samples into a new
 soundfont. Nothing is changed on the way (generators, modulators, sample data
-and loop points are copied as they are), so every file sounds the same with
-the trimmed soundfont as with the full one.
+and loop points are copied as they are) but where each sample's header says
+it ends, written for the player's loading of samples when needed (see
+loaded_end), so every file sounds the same with the trimmed soundfont as with
+the full one loaded at once.
 
   trim_soundfont.py --soundfont FluidR3_GM.sf2 --midi-dir app --out app/Instrumenten/liedolo.sf2
 """
@@ -80,6 +82,17 @@ def resolve(presets, bank, program, drum):
 
 
 # ------------------------------------------------------------------ soundfont
+
+
+def loaded_end(start, end):
+    """The end a sample's header gives, so that the player reads exactly its frames.
+
+    The player loads each sample when an instrument needing it is chosen, and
+    then reads the guard frames after it as part of the sample: the header
+    gives an end that many frames earlier, so that it reads the sample's own
+    frames and plays them as the full soundfont's. A sample no longer than
+    its guard keeps its end."""
+    return end - SAMPLE_GUARD_FRAMES if end - start > SAMPLE_GUARD_FRAMES else end
 
 
 def chunks(data, start, end):
@@ -253,7 +266,8 @@ def trim(font, keep):
             sm24 += font.sm24[start:copy_end] + bytes(SAMPLE_GUARD_FRAMES - (copy_end - end))
         shift = base - start
         new_link = sample_map.get(link, 0) if kind & 0x0E else link
-        shdr.append(rec[:20] + struct.pack("<IIII", start + shift, end + shift, loop_start + shift, loop_end + shift)
+        shdr.append(rec[:20] + struct.pack("<IIII", start + shift, loaded_end(start, end) + shift,
+                                           loop_start + shift, loop_end + shift)
                     + struct.pack("<IBbHH", rate, pitch, correction, new_link, kind))
 
     inst_rows, ibag, igen, imod = [], [], [], []

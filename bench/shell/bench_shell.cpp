@@ -1,53 +1,71 @@
-// Start-up and screen-switch figures, medians over repeated runs.
-//   xvfb-run -a build/bin/bench_shell build/app
-// (any X display works; without one the offscreen platform is used, which
-// never exposes the intro window, so its paint is not measured there)
-// 1. process start -> intro painted: the program's own start-up path, run
-//    as a fresh process each time (offscreen platform, live audio engine).
+// Start-up, screen-switch and memory figures, each beside its reference in
+// the same run (medians):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/bench_shell build/app
+// 1. process start -> first frame: the program's own start-up path until the
+//    intro is on the screen, against a bare Qt window (bench_bare_window),
+//    the two started in turn and each timed by this process from its start
+//    to its end; the child ends once its first frame is shown. Needs an X
+//    display.
 // 2. screen switch to a player page: build, load both pictures, first paint,
 //    with the generated assets of the app folder.
+// 3. memory (RSS, PSS) after 300 rounds of list page -> player page -> play
+//    -> back on the live engine, against the bare window's.
+// bench_shell --trace <app folder> prints where a start-up's time goes, step
+// by step.
 #include "AudioEngine.h"
+#include "ChildFigures.h"
+#include "Catalogue.h"
 #include "Liedolo.h"
 #include "RecordingAudio.h"
+#include "StartScreen.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
 #include <QProcess>
-#include <QTimer>
+#include <QPushButton>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <unistd.h>
 
 using namespace liedolo;
+using namespace liedolo::bench;
 
 namespace {
 
-// Seconds since the process was started, from the kernel's record of it.
-double secondsSinceProcessStart()
+constexpr int firstFrameRuns = 11;
+constexpr int rounds = 300;
+constexpr int memoryRuns = 3;
+constexpr const char *startedEnv = "LIEDOLO_BENCH_STARTED_NS";
+
+double median(std::vector<double> values)
 {
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    stat.open(QIODevice::ReadOnly);
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble(); // field 22 of the whole line
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return now.tv_sec + now.tv_nsec / 1e9 - startTicks / sysconf(_SC_CLK_TCK);
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
-class PaintWatch : public QObject {
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Notes that the object (a widget, or the whole application) has been painted.
+class PaintSeen : public QObject {
 public:
-    bool painted = false;
+    PaintSeen(QObject *watched, bool *seen) : QObject(watched), m_seen(seen) { watched->installEventFilter(this); }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
-            painted = true;
-
+            *m_seen = true;
         return false;
     }
+
+private:
+    bool *m_seen;
 };
 
 void useOffscreenWithoutDisplay()
@@ -56,43 +74,187 @@ void useOffscreenWithoutDisplay()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-int introOnce(int argc, char **argv)
+// ---- children ---------------------------------------------------------------
+
+// main()'s path until the intro's first frame is on the screen.
+int childFirstFrame(QApplication &app)
 {
-    useOffscreenWithoutDisplay();
-    QApplication app(argc, argv);
     prepareApplication(app);
-    auto engine = AudioEngine::createLive(AudioEngine::defaultSoundfont());
-    Program program(*engine);
-    PaintWatch watch;
-    qApp->installEventFilter(&watch); // the intro and its labels paint as one window
-    program.begin();
-    while (!watch.painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::printf("%.1f\n", secondsSinceProcessStart() * 1000.0);
+    LiveProgram live;
+    EndAfterFirstFrame end;
+    live.begin();
+    return QApplication::exec();
+}
+
+// Milliseconds since the parent started this process.
+double msSinceStart() { return (monotonicNs() - qEnvironmentVariable(startedEnv).toLongLong()) / 1e6; }
+
+// The steps of the start-up one by one, each timed, up to the intro's first
+// frame; then the sound engine, which starts behind it.
+int childTrace(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    AssetRoots::pinForTests(QDir::currentPath(), QDir::currentPath()); // the parent runs it in the app folder
+    std::printf("%8.1f ms  main() entered (libraries loaded and linked)\n", msSinceStart());
+    QElapsedTimer step;
+    step.start();
+    auto mark = [&step](const char *what) {
+        std::printf("%8.1f ms  %6.1f ms  %s\n", msSinceStart(), step.nsecsElapsed() / 1e6, what);
+        step.restart();
+    };
+    QApplication app(argc, argv);
+    mark("toolkit set-up (QApplication: platform plugin, display connection)");
+    prepareApplication(app);
+    mark("style, locale and the toolkit's Dutch translations");
+    QFontDatabase::families();
+    mark("fonts (the font database)");
+    screenLayout(QStringLiteral("intro"));
+    mark("layout parsing (every screen's layout)");
+    QImage(QStringLiteral(":/pictures/logo.png"));
+    mark("the intro's picture decoded");
+    SongCatalogue::instance();
+    mark("catalogue parsing (the program does it behind the first frame)");
+    StartScreen::decodePicturesAhead();
+    mark("the start screen's pictures decoded (likewise behind the first frame)");
+    LiveProgram live;
+    bool seen = false;
+    new PaintSeen(qApp, &seen);
+    live.begin();
+    mark("program and intro built and shown");
+    while (!seen)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    mark("intro's first frame painted and shown");
+    std::printf("behind the first frame:\n");
+    live.engine().waitUntilReady();
+    mark("sound engine started and soundfont loaded (on its own thread)");
     return 0;
 }
 
-double median(std::vector<double> values)
+QPushButton *button(Screen *screen, const char *name)
 {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    auto *found = screen ? screen->findChild<QPushButton *>(QString::fromLatin1(name)) : nullptr;
+    return found && found->isVisible() ? found : nullptr;
 }
 
-void benchIntro(const char *self)
+// On the list page in front, a title is clicked; on its player page a
+// version plays for a moment, and "&Terug" goes back to a new list page.
+void oneRound(Navigator &nav, const SongEntry &entry)
 {
-    std::vector<double> runs;
-    for (int i = 0; i < 9; ++i) {
-        QProcess child;
-        child.start(QString::fromLocal8Bit(self), {QStringLiteral("--intro-once")});
-        if (!child.waitForFinished(20000)) {
-            child.kill();
-            child.waitForFinished();
-            std::printf("process start -> intro painted: the intro was never painted (no display?)\n");
+    emit nav.current()->findChild<TextLabel *>(entry.label)->clicked();
+    Screen *player = nav.current();
+    for (const char *version : {"cmdZang", "cmdLang", "cmdKort"})
+        if (QPushButton *play = button(player, version)) {
+            play->click();
+            break;
+        }
+    runFor(100);
+    button(player, "cmdEinde")->click();
+    runFor(10);
+}
+
+// The program on its live engine, from the start screen to a list page and
+// then 'rounds' times to a player page and back; prints its memory after.
+int childRounds(QApplication &app, const QString &appDir)
+{
+    prepareApplication(app);
+    AssetRoots::pinForTests(appDir, appDir);
+    LiveProgram live;
+    Navigator &nav = live.program().navigator();
+    live.begin();
+    while (!nav.existingShared(ScreenId::frmStart) || nav.current() != nav.existingShared(ScreenId::frmStart))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    nav.move(nav.current(), nav.newCopy(ScreenId::frm1Graad), Fate::Hide);
+    const CataloguePage &page = *SongCatalogue::instance().pageByScreen(ScreenId::frm1Graad);
+    for (int round = 0; round < rounds; ++round)
+        oneRound(nav, page.entries[size_t(round) % page.entries.size()]);
+    runFor(2000);
+    printMemory();
+    return 0;
+}
+
+// ---- the parent -------------------------------------------------------------
+
+struct Child {
+    QString program;
+    QStringList arguments;
+};
+
+// Runs a child to its end; its wall time from start to end, in ms, and what it printed.
+std::pair<double, QByteArray> runChild(const Child &child, const QString &appDir)
+{
+    QProcess process;
+    process.setWorkingDirectory(appDir); // where the program's sounds are
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(startedEnv), QString::number(monotonicNs()));
+    process.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(child.program, child.arguments);
+    if (!process.waitForFinished(300000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, {}};
+    }
+    return {clock.nsecsElapsed() / 1e6, process.readAllStandardOutput()};
+}
+
+QString bareWindow(const char *self)
+{
+    return QFileInfo(QString::fromLocal8Bit(self)).dir().filePath(QStringLiteral("bench_bare_window"));
+}
+
+void benchFirstFrame(const char *self, const QString &appDir)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::printf("process start -> first frame: needs an X display\n");
+        return;
+    }
+    const Child bare{bareWindow(self), {QStringLiteral("--first-frame")}};
+    const Child program{QString::fromLocal8Bit(self), {QStringLiteral("--first-frame")}};
+    std::vector<double> bareRuns, programRuns, ratios;
+    runChild(bare, appDir); // warm-up: the libraries into the page cache
+    runChild(program, appDir);
+    for (int i = 0; i < firstFrameRuns; ++i) {
+        const double b = runChild(bare, appDir).first, p = runChild(program, appDir).first;
+        if (b <= 0 || p <= 0) {
+            std::printf("process start -> first frame: a child never showed its first frame\n");
             return;
         }
-        runs.push_back(child.readAllStandardOutput().trimmed().toDouble());
+        bareRuns.push_back(b);
+        programRuns.push_back(p);
+        ratios.push_back(p / b);
     }
-    std::printf("process start -> intro painted: median %.1f ms over %zu runs\n", median(runs), runs.size());
+    std::printf("process start -> first frame, bare Qt window (reference): %7.1f ms\n", median(bareRuns));
+    std::printf("process start -> first frame, the program's intro:        %7.1f ms (%.2fx, median of the %d "
+                "pairs' ratios)   target <= 1.2x\n",
+                median(programRuns), median(ratios), firstFrameRuns);
+}
+
+// RSS and PSS (KiB) printed by each of 'runs' children, medians.
+std::pair<double, double> memoryOf(const Child &child, const QString &appDir, int runs)
+{
+    std::vector<double> rss, pss;
+    for (int i = 0; i < runs; ++i) {
+        const QList<QByteArray> figures = runChild(child, appDir).second.simplified().split(' ');
+        if (figures.size() == 2) {
+            rss.push_back(figures[0].toDouble() / 1024);
+            pss.push_back(figures[1].toDouble() / 1024);
+        }
+    }
+    return {median(rss), median(pss)};
+}
+
+void benchRounds(const char *self, const QString &appDir)
+{
+    const auto [bareRss, barePss] = memoryOf({bareWindow(self), {QStringLiteral("--memory")}}, appDir, memoryRuns);
+    const auto [rss, pss] =
+        memoryOf({QString::fromLocal8Bit(self), {QStringLiteral("--rounds"), appDir}}, appDir, memoryRuns);
+    std::printf("memory, bare Qt window (reference):          RSS %6.1f MiB, PSS %6.1f MiB\n", bareRss, barePss);
+    std::printf("memory after %d rounds list -> player -> play -> back: RSS %6.1f MiB (%.2fx), PSS %6.1f MiB "
+                "(%.2fx)   target RSS <= 2x\n",
+                rounds, rss, rss / bareRss, pss, pss / barePss);
 }
 
 void benchPlayerSwitch(const QString &appDir)
@@ -111,10 +273,10 @@ void benchPlayerSwitch(const QString &appDir)
         QElapsedTimer clock;
         clock.start();
         Screen *player = nav.newCopy(ScreenId::frm1Luister);
-        PaintWatch watch;
-        player->installEventFilter(&watch);
+        bool painted = false;
+        new PaintSeen(player, &painted);
         nav.move(list, player, Fate::Close);
-        while (!watch.painted)
+        while (!painted)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         runs.push_back(clock.nsecsElapsed() / 1e6);
         list = nav.newCopy(ScreenId::frm1Graad);
@@ -129,16 +291,37 @@ void benchPlayerSwitch(const QString &appDir)
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--intro-once")
-        return introOnce(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_shell <app folder>\n");
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "--trace-child")
+        return childTrace(argc, argv);
+    if (mode == "--first-frame") {
+        QApplication app(argc, argv);
+        return childFirstFrame(app);
+    }
+    const bool withMode = mode.startsWith("--");
+    if (argc < (withMode ? 3 : 2)) {
+        std::fprintf(stderr, "usage: bench_shell [--trace] <app folder>\n");
         return 2;
     }
-    benchIntro(argv[0]);
+    const QString appDir = QDir(QString::fromLocal8Bit(argv[withMode ? 2 : 1])).absolutePath();
+    // The children run in the app folder: this program is found by its full path.
+    const QByteArray self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toLocal8Bit();
+    if (mode == "--rounds") {
+        QApplication app(argc, argv);
+        return childRounds(app, appDir);
+    }
+    if (mode == "--trace") {
+        std::printf(
+            "%s",
+            runChild({QString::fromLocal8Bit(self), {QStringLiteral("--trace-child")}}, appDir).second.constData());
+        return 0;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    benchFirstFrame(self.constData(), appDir);
     useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     prepareApplication(app);
-    benchPlayerSwitch(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
+    benchPlayerSwitch(appDir);
+    benchRounds(self.constData(), appDir);
     return 0;
 }

@@ -21,15 +21,22 @@ inline double median(std::vector<double> v)
 
 inline double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Resident memory of this process, in KiB.
-inline long residentKb()
+// A figure in KiB from one of the kernel's memory reports of this process.
+inline long memoryFigureKb(const char *report, const std::string &field)
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream in(report);
     std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(field.size()));
     return 0;
 }
+
+// Resident memory of this process, in KiB.
+inline long residentKb() { return memoryFigureKb("/proc/self/status", "VmRSS:"); }
+
+// Proportional memory (PSS), in KiB: what is shared with other processes
+// counted in part, as much as falls to this one.
+inline long proportionalKb() { return memoryFigureKb("/proc/self/smaps_rollup", "Pss:"); }
 
 } // namespace liedolo::bench

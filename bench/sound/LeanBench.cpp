@@ -1,7 +1,7 @@
 // What the program costs at rest and how soon it sounds, each figure beside
 // its reference taken in the same run (medians):
 //   - memory (RSS) at the start screen and on a player page with the sung
-//     version playing, against a bare Qt window;
+//     version playing, against a bare Qt window; the player page's PSS too;
 //   - the start screen's first paint -> first non-silent frame at the sound
 //     server's sink, on one clock, against the output buffer's length;
 //   - play() -> first non-silent frame at the sink, against a stream that is
@@ -10,7 +10,9 @@
 //     it adds to the sound server's, against the server's own idle;
 //   - a sung version switched while another plays: when the new one is heard;
 //   - processor time on a player page while the sung version plays, with its
-//     words lighting up against the same with the words as they are.
+//     words lighting up against the same with the words as they are;
+//   - processor time of the engine playing a sung version, against mpg123
+//     playing the same file to the same server.
 // It needs a sound server with a sink whose monitor it can record and an X
 // display (the start screen must be exposed); lean_bench.sh provides both:
 //   bench/sound/lean_bench.sh <build dir>
@@ -258,7 +260,7 @@ int childBare()
     window.resize(800, 600);
     window.show();
     runFor(std::chrono::seconds(2));
-    std::printf("%ld\n", residentKb());
+    std::printf("%ld %ld\n", residentKb(), proportionalKb());
     return 0;
 }
 
@@ -288,18 +290,20 @@ Screen *openPlayerPage(RunningProgram &run)
     return page;
 }
 
+QString sungVersion() { return firstFile(QStringLiteral("Geluid3"), QStringLiteral("*.mp3")); }
+
 int childPlayerPage()
 {
     RunningProgram run;
     openPlayerPage(run);
-    const QString sung = firstFile(QStringLiteral("Geluid3"), QStringLiteral("*.mp3"));
+    const QString sung = sungVersion();
     if (sung.isEmpty()) {
         std::fprintf(stderr, "no sung version in Geluid3: run from the program's folder\n");
         return 1;
     }
     run.program.session().music().playSong(sung);
     runFor(std::chrono::seconds(4));
-    std::printf("%ld\n", residentKb());
+    std::printf("%ld %ld\n", residentKb(), proportionalKb());
     return 0;
 }
 
@@ -328,6 +332,49 @@ int childPlaying(bool lit)
     runFor(std::chrono::seconds(10));
     std::printf("%.4f\n", 100 * (cpuSeconds("self") - own0) / (ms(Clock::now() - t0) / 1000));
     return 0;
+}
+
+// How much of a core a process takes over 'measured', from 'settle' after
+// the sound started on.
+constexpr auto settle = std::chrono::seconds(1);
+constexpr auto measured = std::chrono::seconds(10);
+
+double cpuPercentOver(const std::string &pid)
+{
+    std::this_thread::sleep_for(settle);
+    const double cpu0 = cpuSeconds(pid);
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(measured);
+    return 100 * (cpuSeconds(pid) - cpu0) / (ms(Clock::now() - t0) / 1000);
+}
+
+// The engine alone playing the sung version, as a player page plays it.
+int childSung()
+{
+    auto engine = AudioEngine::createLive(benchSoundfont());
+    engine->waitUntilReady();
+    auto player = engine->createPlayer();
+    player->setFileName(sungVersion());
+    player->play();
+    std::printf("%.4f\n", cpuPercentOver("self"));
+    return 0;
+}
+
+// The reference: mpg123 playing the same file, as often, to the same server.
+double mpg123Cpu()
+{
+    QProcess mpg123;
+    mpg123.start(QStringLiteral("mpg123"),
+                 {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("pulse"), QStringLiteral("--loop"),
+                  QString::number(AudioEngine::playCount), sungVersion()});
+    if (!mpg123.waitForStarted()) {
+        std::fprintf(stderr, "mpg123 cannot be started: install it (scripts/install-deps.sh)\n");
+        return std::nan("");
+    }
+    const double percent = cpuPercentOver(std::to_string(mpg123.processId()));
+    mpg123.kill();
+    mpg123.waitForFinished();
+    return percent;
 }
 
 int childIdle(const std::string &serverPid)
@@ -494,6 +541,8 @@ int main(int argc, char **argv)
             return childIdle(serverPid);
         if (mode == "lit" || mode == "unlit")
             return childPlaying(mode == "lit");
+        if (mode == "sung")
+            return childSung();
         return 2;
     }
     const QString song = firstFile(QStringLiteral("Geluid"), QStringLiteral("*.mid"));
@@ -502,15 +551,21 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    // A start-screen child prints its memory and its first sound's time.
+    // A start-screen child prints its memory and its first sound's time; the
+    // bare window and the player page their RSS and PSS.
     const std::vector<double> startFigures = mediansOfChildren(argv[0], QStringLiteral("start"), 2, 5);
-    const double bare = mediansOfChildren(argv[0], QStringLiteral("bare"), 1, 3)[0] / 1024;
+    const std::vector<double> bareFigures = mediansOfChildren(argv[0], QStringLiteral("bare"), 2, 3);
+    const std::vector<double> playerFigures = mediansOfChildren(argv[0], QStringLiteral("player"), 2, 3);
+    const double bare = bareFigures[0] / 1024;
     const double start = startFigures[0] / 1024;
-    const double player = mediansOfChildren(argv[0], QStringLiteral("player"), 1, 3)[0] / 1024;
+    const double player = playerFigures[0] / 1024;
     std::printf("RSS, bare Qt window (reference):                  %7.1f MiB\n", bare);
     std::printf("RSS, start screen:                                %7.1f MiB (%.1fx)\n", start, start / bare);
-    std::printf("RSS, player page, sung version playing:           %7.1f MiB (%.1fx)   target <= 100\n", player,
+    std::printf("RSS, player page, sung version playing:           %7.1f MiB (%.1fx)   target <= 2x\n", player,
                 player / bare);
+    std::printf("PSS, bare Qt window (reference):                  %7.1f MiB\n", bareFigures[1] / 1024);
+    std::printf("PSS, player page, sung version playing:           %7.1f MiB (%.1fx)\n", playerFigures[1] / 1024,
+                playerFigures[1] / bareFigures[1]);
 
     const double firstSound = startFigures[1];
     std::printf("start screen painted -> first background sample:  %7.1f ms   target <= %d (buffer) + 20\n", firstSound,
@@ -531,6 +586,17 @@ int main(int argc, char **argv)
             }
         }
     }
+
+    // The two take turns, so that both see the same machine.
+    std::vector<double> sung, reference;
+    for (int run = 0; run < 3; ++run) {
+        if (const auto figures = runChild(argv[0], QStringLiteral("sung")); figures.size() == 1)
+            sung.push_back(figures[0]);
+        reference.push_back(mpg123Cpu());
+    }
+    std::printf("CPU, mpg123 playing the sung version (reference): %7.3f %% of a core\n", median(reference));
+    std::printf("CPU, the engine playing the sung version:         %7.3f %% of a core (%.1fx)   target <= 2x\n",
+                median(sung), median(sung) / median(reference));
 
     const double serverAlone = serverIdle(serverPid);
     if (const auto idle = runChild(argv[0], QStringLiteral("idle")); idle.size() == 2) {

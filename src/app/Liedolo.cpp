@@ -1,15 +1,47 @@
 #include "Liedolo.h"
 
+#include "FreedMemory.h"
 #include "Layout.h"
+#include "StartScreen.h"
 #include "TitleBar.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
 
 namespace liedolo {
+
+namespace {
+// Runs 'then' once the widget's first frame has been painted and shown.
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWidget *widget, std::function<void()> then) : QObject(widget), m_then(std::move(then))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued: the frame is put on the screen after its paint events.
+            QTimer::singleShot(0, this, [this] {
+                m_then();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+} // namespace
 
 Timings programTimings()
 {
@@ -20,11 +52,20 @@ Timings programTimings()
 Program::Program(AudioEngine &engine, Timings timings)
     : m_session(engine, timings)
     , m_registry(programScreens())
-    , m_navigator([this](ScreenId id, Navigator &navigator) { return m_registry.create(id, navigator, m_session); })
+    , m_navigator([this](ScreenId id, Navigator &navigator) { return build(id, navigator); })
 {
     // Screens are left by their own buttons only.
     keepTitleBarPlain(*m_navigator.host());
     applyMusicIntents();
+}
+
+// A screen of the kind registered for 'id'; the memory it frees goes back to
+// the system once it has gone.
+Screen *Program::build(ScreenId id, Navigator &navigator)
+{
+    Screen *screen = m_registry.create(id, navigator, m_session);
+    returnFreedMemoryWhenGone(screen);
+    return screen;
 }
 
 // The music follows the screens: each kind's intent is applied as a screen
@@ -39,7 +80,25 @@ void Program::applyMusicIntents()
                      [this](ScreenId id) { m_session.music().leave(m_registry.musicIntent(id)); });
 }
 
-void Program::begin() { m_navigator.show(m_navigator.newCopy(ScreenId::frmIntro)); }
+void Program::begin(const std::function<void()> &behindFirstFrame)
+{
+    Screen *intro = m_navigator.newCopy(ScreenId::frmIntro);
+    new FirstFrameWatch(intro, [behindFirstFrame] {
+        if (behindFirstFrame)
+            behindFirstFrame();
+        StartScreen::decodePicturesAhead();
+    });
+    m_navigator.show(intro);
+}
+
+LiveProgram::LiveProgram()
+    : m_engine([] { return AudioEngine::createLive(AudioEngine::programSoundfont()); }), m_program(m_engine)
+{}
+
+void LiveProgram::begin()
+{
+    m_program.begin([this] { m_engine.start(); });
+}
 
 void prepareApplication(QApplication &app)
 {

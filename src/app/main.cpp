@@ -1,4 +1,3 @@
-#include "AudioEngine.h"
 #include "DesktopEnding.h"
 #include "ErrorReport.h"
 #include "Liedolo.h"
@@ -35,13 +34,12 @@ int main(int argc, char *argv[])
     LiedoloApplication app(argc, argv);
     liedolo::prepareApplication(app);
     // The soundfont loads on a thread of its own while the intro shows.
-    auto engine = liedolo::AudioEngine::createLive(liedolo::AudioEngine::programSoundfont());
-    liedolo::Program program(*engine);
-    QObject::connect(&program.navigator(), &liedolo::Navigator::programEnded, &app,
+    liedolo::LiveProgram live;
+    QObject::connect(&live.program().navigator(), &liedolo::Navigator::programEnded, &app,
                      [](int status) { QCoreApplication::exit(status); });
-    liedolo::DesktopEnding desktopEnding(program.navigator());
-    program.begin();
+    liedolo::DesktopEnding desktopEnding(live.program().navigator());
+    live.begin();
     const int status = app.exec();
-    liedolo::fadeOutBeforeExit(*engine);
+    liedolo::fadeOutBeforeExit(live.engine());
     return status;
 }

@@ -25,7 +25,9 @@ int framesOf(std::chrono::milliseconds length)
 // What an engine's players share with it. Held by the players too, so that a
 // player that outlives its engine is still safe to use (it just stays silent).
 struct SoundCore {
-    SoundCore(const QString &soundfont, int maxBlockFrames) : mixer(maxBlockFrames), loader(soundfont, mixer) {}
+    SoundCore(const QString &soundfont, int maxBlockFrames, AudioEngine::SampleLoading loading)
+        : mixer(maxBlockFrames), loader(soundfont, loading, mixer)
+    {}
     Mixer mixer;
     Loader loader;
 };
@@ -79,7 +81,7 @@ private:
 class LiveEngine final : public AudioEngine {
 public:
     explicit LiveEngine(const QString &soundfont)
-        : m_core(std::make_shared<SoundCore>(soundfont, LiveOutput::blockFrames))
+        : m_core(std::make_shared<SoundCore>(soundfont, LiveOutput::blockFrames, sampleLoadingFor(soundfont)))
         , m_loaderThread([core = m_core] { core->loader.run(); })
         , m_output(std::make_unique<LiveOutput>(m_core->mixer))
     {}
@@ -108,9 +110,9 @@ private:
 // thread: the same calls give the same samples.
 class OfflineEngine final : public AudioEngine {
 public:
-    OfflineEngine(const QString &soundfont, int blockFrames)
+    OfflineEngine(const QString &soundfont, int blockFrames, SampleLoading loading)
         : m_blockFrames(std::max(1, blockFrames))
-        , m_core(std::make_shared<SoundCore>(soundfont, m_blockFrames))
+        , m_core(std::make_shared<SoundCore>(soundfont, m_blockFrames, loading))
         , m_block(size_t(2 * m_blockFrames))
         , m_used(m_blockFrames)
     {
@@ -153,9 +155,18 @@ std::unique_ptr<AudioEngine> AudioEngine::createLive(const QString &soundfontPat
     return std::make_unique<LiveEngine>(soundfontPath);
 }
 
-std::unique_ptr<AudioEngine> AudioEngine::createOffline(const QString &soundfontPath, int blockFrames)
+std::unique_ptr<AudioEngine> AudioEngine::createOffline(const QString &soundfontPath, int blockFrames,
+                                                        std::optional<SampleLoading> loading)
 {
-    return std::make_unique<OfflineEngine>(soundfontPath, blockFrames);
+    return std::make_unique<OfflineEngine>(soundfontPath, blockFrames,
+                                           loading.value_or(sampleLoadingFor(soundfontPath)));
+}
+
+AudioEngine::SampleLoading AudioEngine::sampleLoadingFor(const QString &soundfontPath)
+{
+    return QDir::fromNativeSeparators(soundfontPath).endsWith(QLatin1String(trimmedSoundfontFile))
+               ? SampleLoading::WhenNeeded
+               : SampleLoading::AllAtOnce;
 }
 
 QString AudioEngine::defaultSoundfont()

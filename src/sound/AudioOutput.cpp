@@ -81,6 +81,18 @@ public:
         return ok;
     }
 
+    int framesWanted(int atMost) override
+    {
+        size_t room = 0;
+        QString error;
+        pa_threaded_mainloop_lock(m_loop);
+        while (streamReady(&error) && (room = pa_stream_writable_size(m_stream)) == 0)
+            pa_threaded_mainloop_wait(m_loop); // woken by a request or a change of state
+        pa_threaded_mainloop_unlock(m_loop);
+        const size_t frames = room / (2 * sizeof(float));
+        return frames == 0 ? atMost : int(std::min<size_t>(frames, size_t(atMost)));
+    }
+
     int64_t delayFrames() const override { return m_delayFrames; }
 
     // Corked, the stream costs neither us nor the server anything; what it
@@ -255,6 +267,9 @@ private:
 class SilentOutput final : public AudioOutput {
 public:
     explicit SilentOutput(int rate) : m_rate(rate), m_next(std::chrono::steady_clock::now()) {}
+
+    // Taken in steps of 10 ms, as a device asks for them.
+    int framesWanted(int atMost) override { return std::min(atMost, m_rate / 100); }
 
     bool write(const float *, int frames, QString *) override
     {

@@ -54,8 +54,8 @@ void LiveOutput::run()
 {
     raiseAudioThreadPriority();
     std::unique_ptr<AudioOutput> output = openOutput();
-    std::vector<float> block(2 * blockFrames);
-    int tailBlocks = 0;  // silence still to send before pausing
+    std::vector<float> piece(2 * pieceFrames);
+    int tailFrames = 0;  // silence still to send before pausing
     bool fading = false; // a sound cut short is fading out at the server
     while (!m_quitting.load()) {
         takeReturnedServer(&output);
@@ -64,34 +64,36 @@ void LiveOutput::run()
             // ran out by itself, or the fade of one cut short, is still in
             // there, so it goes out first, followed by silence.
             if (m_mixer.takeRanOut() || std::exchange(fading, false))
-                tailBlocks = serverBufferMs * engine::sampleRate / 1000 / blockFrames;
-            if (tailBlocks == 0) {
+                tailFrames = serverBufferMs * engine::sampleRate / 1000;
+            if (tailFrames <= 0) {
                 idle(*output);
                 continue;
             }
-            --tailBlocks;
         } else {
-            tailBlocks = 0;
+            tailFrames = 0;
         }
+        // Never less than a block, so that a cut sound has room to fade out.
+        const int frames = std::max(int(blockFrames), output->framesWanted(pieceFrames));
+        tailFrames -= frames;
         const auto start = std::chrono::steady_clock::now();
-        m_mixer.render(block.data(), blockFrames);
+        m_mixer.render(piece.data(), frames);
         m_timer.callIfFree(std::chrono::steady_clock::now() - start);
-        if (m_mixer.takeCutShort() && fadeOutCutSound(&output, block.data()))
+        if (m_mixer.takeCutShort() && fadeOutCutSound(&output, piece.data(), frames))
             fading = true;
         else
-            write(&output, block.data());
+            write(&output, piece.data(), frames);
         m_mixer.setOutputDelay(output->delayFrames());
     }
 }
 
-bool LiveOutput::write(std::unique_ptr<AudioOutput> *output, const float *block)
+bool LiveOutput::write(std::unique_ptr<AudioOutput> *output, const float *piece, int frames)
 {
     QString error;
-    if (!(*output)->write(block, blockFrames, &error)) {
+    if (!(*output)->write(piece, frames, &error)) {
         lose(output, error);
         return false;
     }
-    m_written.append(block, blockFrames);
+    m_written.append(piece, frames);
     return true;
 }
 
@@ -99,20 +101,20 @@ bool LiveOutput::write(std::unique_ptr<AudioOutput> *output, const float *block)
 // length. Played out, it would hold back the sound chosen in its place; dropped,
 // it would stop mid-wave with a click. So what the server has not taken yet
 // is written again from the same frames, fading out at once, with the new
-// block on top. False where the server cannot say how far it has got.
-bool LiveOutput::fadeOutCutSound(std::unique_ptr<AudioOutput> *output, float *block)
+// piece on top. False where the server cannot say how far it has got.
+bool LiveOutput::fadeOutCutSound(std::unique_ptr<AudioOutput> *output, float *piece, int frames)
 {
     const int64_t replaceable = (*output)->replaceableFrames() - cutMarginFrames;
     if (replaceable < cutFadeFrames || replaceable > m_written.count())
         return false;
-    m_written.addFadingOut(replaceable, block, blockFrames, cutFadeFrames);
+    m_written.addFadingOut(replaceable, piece, frames, cutFadeFrames);
     QString error;
     m_written.dropLast(replaceable);
-    if (!(*output)->overwrite(replaceable, block, blockFrames, &error)) {
+    if (!(*output)->overwrite(replaceable, piece, frames, &error)) {
         lose(output, error);
         return true;
     }
-    m_written.append(block, blockFrames);
+    m_written.append(piece, frames);
     return true;
 }
 

@@ -17,17 +17,22 @@ namespace liedolo {
 class AudioOutput;
 class Mixer;
 
-// The live engine's audio thread: has the mixer make a block and writes it to
-// the sound server, which paces the thread. While nothing sounds it neither
-// mixes nor writes: the stream is corked and the thread sleeps until the next
-// command reaches the mixer. Without a sound server (or after losing it) it
-// writes to a silent output paced by the clock, so that the players go on as
-// before, after one warning; a watcher thread tries the server every second
-// and the sound goes back to it as soon as it answers.
+// The live engine's audio thread: waits until the sound server wants more,
+// has the mixer make as much and writes it, so the server paces the thread.
+// While nothing sounds it neither mixes nor writes: the stream is corked and
+// the thread sleeps until the next command reaches the mixer. Without a sound
+// server (or after losing it) it writes to a silent output paced by the
+// clock, so that the players go on as before, after one warning; a watcher
+// thread tries the server every second and the sound goes back to it as soon
+// as it answers.
 class LiveOutput {
 public:
-    static constexpr int blockFrames = 480; // 10 ms, a tenth of the server's buffer
+    static constexpr int blockFrames = 480; // 10 ms, a tenth of the server's buffer: the mixer's step
     static constexpr int serverBufferMs = engine::outputBufferMs;
+    // The most the thread mixes and writes at once: what the server asks
+    // for at a time, a quarter of its buffer. One piece per request keeps the
+    // hand-offs between the thread, the server's client and the server few.
+    static constexpr int pieceFrames = serverBufferMs * engine::sampleRate / 1000 / 4;
     static constexpr auto serverRetryInterval = std::chrono::seconds(1);
     // A sound cut short fades out over this many frames (5 ms: no click, and
     // gone before a child hears it linger) ...
@@ -48,8 +53,8 @@ private:
     std::unique_ptr<AudioOutput> fallBackToSilence(const QString &warning);
     void takeReturnedServer(std::unique_ptr<AudioOutput> *output);
     void idle(AudioOutput &output);
-    bool write(std::unique_ptr<AudioOutput> *output, const float *block);
-    bool fadeOutCutSound(std::unique_ptr<AudioOutput> *output, float *block);
+    bool write(std::unique_ptr<AudioOutput> *output, const float *piece, int frames);
+    bool fadeOutCutSound(std::unique_ptr<AudioOutput> *output, float *piece, int frames);
     void lose(std::unique_ptr<AudioOutput> *output, const QString &error);
 
     Mixer &m_mixer;

@@ -5,6 +5,7 @@
 #include "Mixer.h"
 #include "Mp3Feed.h"
 #include "PreparedSound.h"
+#include "Presets.h"
 #include "SoundWarning.h"
 #include "Synth.h"
 #include "Track.h"
@@ -27,8 +28,11 @@ constexpr qint64 maxMidiBytes = 16 * 1024 * 1024;
 // the mixer starts playing it.
 constexpr size_t mp3RingFrames = engine::sampleRate;
 constexpr size_t mp3StartFrames = engine::sampleRate / 5;
-// While an MP3 plays the loader looks in this often to top up its ring: far
-// within the second the ring holds.
+// While an MP3 plays the loader tops up its ring once it has run down to
+// half: two large pieces of decoding a second instead of many small ones,
+// with half a second to spare.
+constexpr size_t mp3RefillFrames = mp3RingFrames / 2;
+// The shortest sleep while MP3 rings need topping up or commands wait for room.
 constexpr auto feedInterval = std::chrono::milliseconds(20);
 // How soon a sound that the mixer has finished with is freed.
 constexpr auto collectInterval = std::chrono::milliseconds(250);
@@ -55,7 +59,8 @@ Format detectFormat(const QString &path, const QByteArray &head)
 
 } // namespace
 
-Loader::Loader(QString soundfontPath, Mixer &mixer) : m_soundfontPath(std::move(soundfontPath)), m_mixer(mixer)
+Loader::Loader(QString soundfontPath, AudioEngine::SampleLoading loading, Mixer &mixer)
+    : m_soundfontPath(std::move(soundfontPath)), m_sampleLoading(loading), m_mixer(mixer)
 {
     silenceSynthLog();
 }
@@ -64,19 +69,20 @@ Loader::~Loader()
 {
     for (auto &track : m_tracks)
         freeSynth(*track);
-    if (m_keeper)
-        delete_fluid_synth(m_keeper);
-    if (m_keeperSettings)
-        delete_fluid_settings(m_keeperSettings);
+    if (m_scout)
+        delete_fluid_synth(m_scout);
+    if (m_scoutSettings)
+        delete_fluid_settings(m_scoutSettings);
 }
 
 // ---- soundfont -----------------------------------------------------------
 
-// The soundfont is loaded once, into the synthesizer that the first track
-// will get: the synthesizer library's sample cache then lends the same sample
-// data to every other track's synthesizer loading the same file, which takes
-// a fifth of the time and no second copy of the samples. Until a track takes
-// it, this synthesizer keeps the samples loaded for the others.
+// The soundfont is loaded first into a synthesizer of the loader's own, the
+// scout, which never plays. The synthesizer library's sample cache lends the
+// samples it has loaded to every track's synthesizer loading the same file,
+// without a second copy. With samples loaded when needed the scout also finds
+// the presets each song selects (see pinSongPresets()); with all loaded at
+// once it keeps them loaded for the tracks.
 void Loader::loadSoundfont()
 {
     bool ok = false;
@@ -87,7 +93,8 @@ void Loader::loadSoundfont()
         reason =
             QStringLiteral("soundfont '%1' not found; MIDI files will not sound").arg(displayPath(m_soundfontPath));
     } else {
-        ok = newSynthWithSoundfont(QFile::encodeName(m_soundfontPath).constData(), &m_keeperSettings, &m_keeper);
+        ok = newSynthWithSoundfont(QFile::encodeName(m_soundfontPath).constData(), m_sampleLoading,
+                                   SynthRole::NeverPlays, &m_scoutSettings, &m_scout);
         if (!ok)
             reason = QStringLiteral("soundfont '%1' cannot be loaded; MIDI files will not sound")
                          .arg(displayPath(m_soundfontPath));
@@ -137,19 +144,26 @@ void Loader::quit()
     m_requestCv.notify_all();
 }
 
-// How long the loader may sleep when no request comes: not at all while MP3
-// rings need topping up or commands wait for room, a while as long as the
-// mixer holds sounds that it will give back, else until the next request.
+// How long the loader may sleep when no request comes: until the first MP3
+// ring runs down to its refill mark, a little while as long as commands wait
+// for room, longer as long as the mixer holds sounds that it will give back,
+// else until the next request.
 std::optional<std::chrono::milliseconds> Loader::nextWakeUp() const
 {
-    const bool decoding = std::any_of(m_sounds.begin(), m_sounds.end(), [](const auto &s) {
-        return s->mp3 && !s->mp3->allDecoded() && !s->released.load(std::memory_order_acquire);
-    });
-    if (decoding || !m_backlog.empty())
+    if (!m_backlog.empty())
         return feedInterval;
+    std::optional<std::chrono::milliseconds> wakeUp;
     if (!m_sounds.empty())
-        return collectInterval;
-    return std::nullopt;
+        wakeUp = collectInterval;
+    for (const auto &s : m_sounds) {
+        if (!s->mp3 || s->mp3->allDecoded() || s->released.load(std::memory_order_acquire))
+            continue;
+        const size_t buffered = s->mp3->buffered();
+        const auto untilRefill = std::chrono::milliseconds(
+            buffered > mp3RefillFrames ? (buffered - mp3RefillFrames) * 1000 / engine::sampleRate : 0);
+        wakeUp = std::min(*wakeUp, std::max(untilRefill, feedInterval));
+    }
+    return wakeUp;
 }
 
 // Takes every queued request. With 'mayWait' waits for one first, as long as
@@ -285,10 +299,12 @@ void Loader::prepareMidi(const Request &r, const QByteArray &data)
         return fail(r, reason);
     if (!ensureSynth(*r.track))
         return fail(r, QStringLiteral("no soundfont loaded"));
+    auto sound = std::make_unique<PreparedSound>(std::move(song));
+    pinSongPresets(*r.track, *sound);
     MixerCommand c;
     c.kind = MixerCommand::StartMidi;
     c.synth = r.track->synth;
-    start(r, c, std::make_unique<PreparedSound>(std::move(song)));
+    start(r, c, std::move(sound));
 }
 
 void Loader::prepareMp3(const Request &r)
@@ -301,6 +317,8 @@ void Loader::prepareMp3(const Request &r)
     feed->fill(mp3StartFrames);
     MixerCommand c;
     c.kind = MixerCommand::StartMp3;
+    r.track->lastSong.clear(); // the presets of a song played before need not stay
+    unpinUnused(*r.track);
     start(r, c, std::make_unique<PreparedSound>(std::move(feed)));
 }
 
@@ -309,6 +327,7 @@ void Loader::start(const Request &r, MixerCommand c, std::unique_ptr<PreparedSou
     c.track = r.track.get();
     c.generation = r.generation;
     c.sound = sound.get();
+    sound->track = r.track.get();
     m_sounds.push_back(std::move(sound)); // kept until the mixer lets go of it
     send(c);
     r.track->lastWarning.clear();
@@ -339,13 +358,8 @@ bool Loader::ensureSynth(Track &track)
     if (!waitUntilReady())
         return false;
     track.synthTried = true;
-    if (m_keeper) {
-        // Made as every track's synthesizer is, and never played: as good as new.
-        track.settings = std::exchange(m_keeperSettings, nullptr);
-        track.synth = std::exchange(m_keeper, nullptr);
-        return true;
-    }
-    return newSynthWithSoundfont(QFile::encodeName(m_soundfontPath).constData(), &track.settings, &track.synth);
+    return newSynthWithSoundfont(QFile::encodeName(m_soundfontPath).constData(), m_sampleLoading, SynthRole::Plays,
+                                 &track.settings, &track.synth);
 }
 
 bool Loader::trackWaitsForSynth(const Track &track) const
@@ -376,6 +390,40 @@ void Loader::freeSynth(Track &track)
         delete_fluid_settings(track.settings);
     track.synth = nullptr;
     track.settings = nullptr;
+    track.pinned.clear();
+}
+
+// ---- samples loaded when needed ------------------------------------------
+
+// Before a song reaches the mixer, every preset it will select is pinned on
+// the track's synthesizer, its samples read now: the song's first note waits
+// for no disk, and a channel selecting a preset on the audio thread neither
+// loads nor frees anything. The song's presets stay pinned while the mixer
+// has the song, and after it as long as it was the track's last, for a play
+// again.
+void Loader::pinSongPresets(Track &track, PreparedSound &sound)
+{
+    if (m_sampleLoading != AudioEngine::SampleLoading::WhenNeeded)
+        return;
+    sound.presets = pinPresetsOfSong(m_scout, sound.midi, track.synth);
+    track.pinned = presetsInEither(track.pinned, sound.presets);
+    track.lastSong = sound.presets;
+}
+
+// Unpins the presets that neither a song the mixer still has nor the track's
+// last song needs. A song the mixer has let go of no longer sounds: the
+// track's synthesizer was reset after it, so no channel selects its presets
+// and no voice plays their samples, and what is freed is freed here.
+void Loader::unpinUnused(Track &track)
+{
+    if (!track.synth || track.pinned.empty())
+        return;
+    Presets needed = track.lastSong;
+    for (const auto &sound : m_sounds)
+        if (sound->track == &track)
+            needed = presetsInEither(needed, sound->presets);
+    unpinPresets(track.synth, presetsOnlyIn(track.pinned, needed));
+    track.pinned = presetsInBoth(track.pinned, needed);
 }
 
 // ---- feeding the mixer -----------------------------------------------------
@@ -406,7 +454,9 @@ bool Loader::topUpFeeds()
 // Frees what the mixer has let go of.
 void Loader::collectGarbage()
 {
-    std::erase_if(m_sounds, [](const auto &s) { return s->released.load(std::memory_order_acquire); });
+    if (std::erase_if(m_sounds, [](const auto &s) { return s->released.load(std::memory_order_acquire); }) > 0)
+        for (auto &track : m_tracks)
+            unpinUnused(*track);
     std::erase_if(m_tracks, [this](const auto &t) {
         if (!t->detached.load(std::memory_order_acquire))
             return false;

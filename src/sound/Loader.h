@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AudioEngine.h"
+
 #include <QString>
 #include <chrono>
 #include <condition_variable>
@@ -25,7 +27,7 @@ struct Track;
 // through the mixer's command queue.
 class Loader {
 public:
-    Loader(QString soundfontPath, Mixer &mixer);
+    Loader(QString soundfontPath, AudioEngine::SampleLoading loading, Mixer &mixer);
     ~Loader(); // only once no thread runs the loader or the mixer any more
 
     void loadSoundfont();
@@ -77,16 +79,19 @@ private:
     bool topUpFeeds();
     void collectGarbage();
     void freeSynth(Track &track);
+    void pinSongPresets(Track &track, PreparedSound &sound);
+    void unpinUnused(Track &track);
 
     const QString m_soundfontPath;
+    const AudioEngine::SampleLoading m_sampleLoading;
     Mixer &m_mixer;
 
     mutable std::mutex m_soundfontMutex;
     std::condition_variable m_soundfontCv;
     SoundfontState m_soundfont = SoundfontState::Loading;
-    // Holds the soundfont for the others until the first track takes it, see loadSoundfont().
-    fluid_settings_t *m_keeperSettings = nullptr;
-    fluid_synth_t *m_keeper = nullptr;
+    // The loader's own synthesizer, which never plays, see loadSoundfont().
+    fluid_settings_t *m_scoutSettings = nullptr;
+    fluid_synth_t *m_scout = nullptr;
 
     std::mutex m_requestMutex;
     std::condition_variable m_requestCv;

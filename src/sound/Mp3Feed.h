@@ -21,6 +21,8 @@ public:
     // the decoder has given everything. Returns whether more is to come.
     bool fill(size_t frames = SIZE_MAX);
     bool allDecoded() const { return m_allDecoded.load(std::memory_order_acquire); }
+    // Frames decoded and not yet taken by the mixer.
+    size_t buffered() const { return m_ring.available(); }
 
     // Mixer: takes up to 'frames' frames; fewer when the loader has fallen
     // behind or the file's passes are over.

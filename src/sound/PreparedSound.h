@@ -2,6 +2,7 @@
 
 #include "MidiFile.h"
 #include "Mp3Feed.h"
+#include "Presets.h"
 
 #include <atomic>
 #include <memory>
@@ -12,6 +13,8 @@ namespace liedolo {
 // MP3 being decoded. Owned by the loader and lent to the mixer, which sets
 // 'released' once it no longer uses it; the loader then frees it, so the
 // audio thread never frees anything.
+struct Track;
+
 struct PreparedSound {
     explicit PreparedSound(MidiSong song) : midi(std::move(song)) {}
     explicit PreparedSound(std::unique_ptr<Mp3Feed> feed) : mp3(std::move(feed)) {}
@@ -23,6 +26,10 @@ struct PreparedSound {
     const MidiSong midi;
     const std::unique_ptr<Mp3Feed> mp3;
     std::atomic<bool> released{false};
+
+    // Loader only: the track it plays on, and the presets the song selects.
+    const Track *track = nullptr;
+    Presets presets;
 };
 
 } // namespace liedolo

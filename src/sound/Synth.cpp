@@ -8,22 +8,31 @@ namespace liedolo {
 
 namespace {
 // Settings for every synthesizer of the engine.
-fluid_settings_t *newSynthSettings()
+fluid_settings_t *newSynthSettings(AudioEngine::SampleLoading loading, SynthRole role)
 {
     fluid_settings_t *settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", engine::sampleRate);
-    // Loading samples on demand stalls the audio thread in the middle of a song.
-    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 0);
+    // Loaded when needed, a preset's samples are read as a channel selects
+    // it, on whatever thread that happens: the loader pins what a song needs
+    // before the song reaches the audio thread (see Presets.h).
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading",
+                          loading == AudioEngine::SampleLoading::WhenNeeded ? 1 : 0);
     // Pinning 150 MB of samples fails under the usual memory-lock limit anyway,
     // after a costly attempt.
     fluid_settings_setint(settings, "synth.lock-memory", 0);
+    if (role == SynthRole::NeverPlays) {
+        fluid_settings_setint(settings, "synth.polyphony", 1);
+        fluid_settings_setint(settings, "synth.reverb.active", 0);
+        fluid_settings_setint(settings, "synth.chorus.active", 0);
+    }
     return settings;
 }
 } // namespace
 
-bool newSynthWithSoundfont(const char *path, fluid_settings_t **settings, fluid_synth_t **synth)
+bool newSynthWithSoundfont(const char *path, AudioEngine::SampleLoading loading, SynthRole role,
+                           fluid_settings_t **settings, fluid_synth_t **synth)
 {
-    *settings = newSynthSettings();
+    *settings = newSynthSettings(loading, role);
     *synth = new_fluid_synth(*settings);
     if (*synth && fluid_synth_sfload(*synth, path, 1) != FLUID_FAILED)
         return true;

@@ -117,7 +117,8 @@ void TrackVoice::restart() { fluid_synth_system_reset(m_synth); }
 void TrackVoice::render(int offset, int frames) { writeSynth(m_out + 2 * offset, frames); }
 
 // The song's last pass has ended. The player counts as stopped from here,
-// while the notes are released and the synthesizer rings out on its own.
+// while the notes are released and the synthesizer rings out on its own; the
+// song goes back to the loader once that has died away.
 void TrackVoice::endSequence()
 {
     for (int channel = 0; channel < fluid_synth_count_midi_channels(m_synth); ++channel) {
@@ -125,7 +126,7 @@ void TrackVoice::endSequence()
         fluid_synth_cc(m_synth, channel, 66, 0); // sostenuto pedal
     }
     fluid_synth_all_notes_off(m_synth, -1);
-    release();
+    m_sequencer.stop();
     m_ringing = true;
     m_quietFrames = 0;
 }
@@ -137,6 +138,7 @@ void TrackVoice::ringOut(int frames)
     } else if ((m_quietFrames += frames) >= reverbFadeFrames) {
         m_ringing = false;
         resetSynth();
+        release();
     }
 }
 

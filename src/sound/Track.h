@@ -2,6 +2,7 @@
 
 #include "MidiSequencer.h"
 #include "Player.h"
+#include "Presets.h"
 
 #include <QString>
 #include <atomic>
@@ -20,6 +21,8 @@ public:
     void startMidi(fluid_synth_t *synth, PreparedSound *sound, int passes);
     void startMp3(PreparedSound *sound);
     // Ends whatever sounds, at once, and gives the sound back to the loader.
+    // A song is given back only once its synthesizer has been reset after
+    // it, when none of its notes sounds any more.
     void silence();
     bool sounding() const { return m_sound || m_ringing; }
 
@@ -80,6 +83,8 @@ struct Track {
     fluid_synth_t *synth = nullptr;
     bool attached = false;
     bool synthTried = false;
+    Presets pinned;   // on its synthesizer
+    Presets lastSong; // the presets of the last song prepared, while it was the last sound
     QString lastWarning;
 
     // Mixer only.

@@ -1,6 +1,7 @@
 #include "ListScreen.h"
 
 #include "Navigator.h"
+#include "SharedPictures.h"
 
 namespace liedolo {
 
@@ -46,7 +47,7 @@ void ListScreen::addMarker(const SongEntry &entry, const TwipRect &title)
                 m_page.markerSize.width(), m_page.markerSize.height()};
     PictureBox *marker = addPicture(box);
     if (!m_page.notePicture.isEmpty())
-        marker->setImage(QImage(m_page.notePicture));
+        marker->setImage(SharedPictures::get(m_page.notePicture));
     marker->hide();
     m_markers[entry.number] = marker;
 }

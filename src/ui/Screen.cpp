@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "Navigator.h"
+#include "SharedPictures.h"
 
 namespace liedolo {
 
@@ -50,6 +51,9 @@ ScrollingPicture *Screen::addScrollingPicture(const QString &name)
     return place(new ScrollingPicture(name), m_layout.element(name).rect);
 }
 
-QImage Screen::loadPicture(AssetKind kind, const AssetFile &file) { return loadPictureOrReport(assetPath(kind, file)); }
+QImage Screen::loadPicture(AssetKind kind, const AssetFile &file)
+{
+    return SharedPictures::get(assetPath(kind, file), loadPictureOrReport);
+}
 
 } // namespace liedolo

@@ -46,8 +46,9 @@ protected:
     ReadingBox *addReadingBox(const QString &name);
     ScrollingPicture *addScrollingPicture(const QString &name);
 
-    // Loads a picture from a file of the asset tree (general error report,
-    // and a null image, when it cannot be read).
+    // Loads a picture from a file of the asset tree, or takes it from the
+    // pictures already decoded (general error report, and a null image, when
+    // it cannot be read).
     static QImage loadPicture(AssetKind kind, const AssetFile &file);
     static void loadPicture(PictureBox *box, AssetKind kind, const AssetFile &file)
     {

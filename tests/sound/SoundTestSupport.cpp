@@ -44,20 +44,23 @@ QByteArray shortMidi(double noteSeconds, double passSeconds)
     const uint32_t passTicks = uint32_t(std::lround(passSeconds * 960));
 
     QByteArray track;
-    auto event = [&](uint32_t delta, std::initializer_list<int> bytes) {
-        putVarLen(track, delta);
-        for (int b : bytes)
-            track.append(char(b));
-    };
-    event(0, {0xff, 0x51, 3, 0x07, 0xa1, 0x20}); // 500000 us a quarter note
-    event(0, {0xc0, 0});                         // piano
-    event(0, {0xb0, 91, 0});                     // no reverb
-    event(0, {0xb0, 93, 0});                     // no chorus
-    event(0, {0x90, 60, 110});
-    event(noteTicks, {0x80, 60, 0});
-    event(passTicks - noteTicks, {0xff, 0x2f, 0});
-
+    track += trackEvent(0, {0xff, 0x51, 3, 0x07, 0xa1, 0x20}); // 500000 us a quarter note
+    track += trackEvent(0, {0xc0, 0});                         // piano
+    track += trackEvent(0, {0xb0, 91, 0});                     // no reverb
+    track += trackEvent(0, {0xb0, 93, 0});                     // no chorus
+    track += trackEvent(0, {0x90, 60, 110});
+    track += trackEvent(noteTicks, {0x80, 60, 0});
+    track += trackEvent(passTicks - noteTicks, {0xff, 0x2f, 0});
     return midiFile(track);
+}
+
+QByteArray trackEvent(uint32_t deltaTicks, std::initializer_list<int> bytes)
+{
+    QByteArray event;
+    putVarLen(event, deltaTicks);
+    for (int b : bytes)
+        event.append(char(b));
+    return event;
 }
 
 QByteArray midiFile(const QByteArray &trackEvents)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace liedolo::test {
@@ -21,6 +22,8 @@ QByteArray shortMidi(double noteSeconds, double passSeconds);
 
 // A one-track MIDI file (format 0, division 480) around the given track events.
 QByteArray midiFile(const QByteArray &trackEvents);
+// One track event: its time after the one before, in ticks, and its bytes.
+QByteArray trackEvent(uint32_t deltaTicks, std::initializer_list<int> bytes);
 
 void writeFile(const QString &path, const QByteArray &bytes);
 

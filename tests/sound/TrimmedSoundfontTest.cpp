@@ -1,7 +1,8 @@
-// The soundfont written at build time with only what the songs use must make
-// every MIDI file of the asset tree sound exactly as the full soundfont does:
-// one pass of each file, and the reverb's tail, rendered offline with both
-// and compared sample for sample.
+// The soundfont written at build time with only what the songs use, its
+// samples loaded when needed as the program loads them, must make every MIDI
+// file of the asset tree sound exactly as the full soundfont with all its
+// samples loaded at once: one pass of each file, and the reverb's tail,
+// rendered offline with both and compared sample for sample.
 // Usage: test_trimmed_soundfont <asset tree> <full soundfont>
 #include "AudioEngine.h"
 #include "MidiFile.h"
@@ -39,7 +40,8 @@ QStringList midiFilesOfTree()
 // One engine and player per soundfont, reused from file to file: a stop
 // resets the synthesizer, so that each file starts as on a new one.
 struct Renderer {
-    explicit Renderer(const QString &font) : engine(AudioEngine::createOffline(font, blockFrames))
+    Renderer(const QString &font, AudioEngine::SampleLoading loading)
+        : engine(AudioEngine::createOffline(font, blockFrames, loading))
     {
         ready = engine->waitUntilReady();
         player = engine->createPlayer();
@@ -92,7 +94,8 @@ TEST(TrimmedSoundfont, EveryMidiFileSoundsAsWithTheFullSoundfont)
     const QStringList files = midiFilesOfTree();
     ASSERT_FALSE(files.isEmpty());
 
-    Renderer full(fullSoundfont), trimmed(trimmedPath);
+    Renderer full(fullSoundfont, AudioEngine::SampleLoading::AllAtOnce);
+    Renderer trimmed(trimmedPath, AudioEngine::SampleLoading::WhenNeeded);
     ASSERT_TRUE(full.ready);
     ASSERT_TRUE(trimmed.ready);
     for (const QString &file : files) {

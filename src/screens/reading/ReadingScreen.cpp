@@ -1,6 +1,7 @@
 #include "ReadingScreen.h"
 
 #include "Navigator.h"
+#include "SharedPictures.h"
 
 #include <QFile>
 
@@ -70,7 +71,7 @@ void ReadingScreen::addElement(const ElementLayout &element)
     } else if (name.startsWith(QLatin1String("cmd"))) {
         connect(addButton(element), &QPushButton::clicked, this, &ReadingScreen::leave);
     } else if (name.startsWith(QLatin1String("img"))) {
-        addPicture(element)->setImage(QImage(layout().text(QStringLiteral("picture"))));
+        addPicture(element)->setImage(SharedPictures::get(layout().text(QStringLiteral("picture"))));
     } else if (hasPrefix(name, {"lbl", "Label"})) {
         const auto underlined = layout().texts.find(QStringLiteral("underlined"));
         if (underlined != layout().texts.end() && underlined->second == name)

@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "Navigator.h"
+#include "SharedPictures.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -37,9 +38,9 @@ SearchScreen::SearchScreen(Navigator &navigator, Session &session)
     connect(m_cboZoek, &TitleChooser::chosen, this, &SearchScreen::choose);
 
     m_image1 = addPicture("Image1");
-    m_image1->setImage(QImage(QStringLiteral(":/pictures/denker.png")));
+    m_image1->setImage(SharedPictures::get(QStringLiteral(":/pictures/denker.png")));
     m_image2 = addPicture("Image2");
-    m_image2->setImage(QImage(QStringLiteral(":/pictures/boeken.png")));
+    m_image2->setImage(SharedPictures::get(QStringLiteral(":/pictures/boeken.png")));
     addResultPanel();
 
     connect(addButton("cmdMediaPlayer"), &QPushButton::clicked, this,

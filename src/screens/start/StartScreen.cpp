@@ -1,11 +1,16 @@
 #include "StartScreen.h"
 
 #include "Navigator.h"
+#include "SharedPictures.h"
 
 #include <QMessageBox>
 #include <QTimer>
 
 namespace liedolo {
+
+namespace {
+const QString clownPicture = QStringLiteral(":/pictures/clown.png");
+} // namespace
 
 StartScreen::StartScreen(Navigator &navigator, Session &session)
     : Screen(ScreenId::frmStart, navigator, "start"), m_session(session)
@@ -22,7 +27,7 @@ StartScreen::StartScreen(Navigator &navigator, Session &session)
             [this](const QString &name) { m_session.runState().txtNaam = name; });
     addLabel("Label3")->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     auto *starten = addButton("cmdMenu1");
-    addPicture("Image1")->setImage(QImage(QStringLiteral(":/pictures/clown.png")));
+    addPicture("Image1")->setImage(SharedPictures::get(clownPicture));
     auto *brenvik = addButton("cmdBrenvik");
     auto *stoppen = addButton("cmdEinde");
     auto *info = addButton("cmdInfo");
@@ -34,6 +39,14 @@ StartScreen::StartScreen(Navigator &navigator, Session &session)
 }
 
 void StartScreen::load() { loadPicture(m_imgLiedolo, AssetKind::Decoration, SongCatalogue::startPicture()); }
+
+// A picture that cannot be read is not kept: the screen reports it when it
+// loads, as it would without this.
+void StartScreen::decodePicturesAhead()
+{
+    SharedPictures::get(clownPicture);
+    SharedPictures::get(assetPath(AssetKind::Decoration, SongCatalogue::startPicture()));
+}
 
 QString StartScreen::name() const { return m_txtNaam->text(); }
 

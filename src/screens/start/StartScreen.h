@@ -20,6 +20,10 @@ public:
 
     QString name() const;
 
+    // Decodes the pictures this screen shows ahead of its build, while the
+    // intro stands, so that it comes up as soon as the intro gives way.
+    static void decodePicturesAhead();
+
 private:
     void openMenu();
     void openInfo();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace liedolo {
 
@@ -26,7 +27,19 @@ public:
 
     // Starts loading the soundfont on a thread of its own and returns at once.
     static std::unique_ptr<AudioEngine> createLive(const QString &soundfontPath);
-    static std::unique_ptr<AudioEngine> createOffline(const QString &soundfontPath, int blockFrames = 480);
+
+    // When the soundfont's samples are read: each instrument's as soon as a
+    // song to be played needs it, freed when no song needs it any more; or
+    // all of them when the soundfont is loaded. Loaded one by one, a sample
+    // takes the guard frames after it along, which changes how some samples
+    // of a system soundfont end: only the soundfont written at build time,
+    // whose samples' ends allow for that, is loaded when needed.
+    enum class SampleLoading { WhenNeeded, AllAtOnce };
+    static SampleLoading sampleLoadingFor(const QString &soundfontPath);
+
+    // Without 'loading', as sampleLoadingFor() says.
+    static std::unique_ptr<AudioEngine> createOffline(const QString &soundfontPath, int blockFrames = 480,
+                                                      std::optional<SampleLoading> loading = std::nullopt);
 
     virtual ~AudioEngine() = default;
 
