@@ -4,8 +4,8 @@
 // the song is found in the recording, each syllable's onset is looked for
 // there (the largest rise of loudness near where the version sings it), and
 // its moment at the sink set against the moment it lit. The sink's monitor
-// hands over the sound as the sink makes it, a little before a loudspeaker
-// would play it, so what is measured errs on the side of lighting late.
+// hands over the sound as the sink makes it; it is heard as much later as
+// the sink says it has made ahead, which is asked of it as it plays.
 //
 // Usage: sing_along_timing <sound> <timed words (.lrc)> <seconds to follow>
 //            <sink> <bound for the median ms> <bound for the worst ms>
@@ -25,7 +25,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/introspect.h>
+#include <pulse/thread-mainloop.h>
 #include <pulse/simple.h>
 #include <string>
 #include <thread>
@@ -113,6 +116,93 @@ private:
     std::vector<float> m_audio;
     std::vector<Clock::time_point> m_pieceAt;
     std::vector<double> m_latencyUs;
+    std::atomic<bool> m_quit{false};
+    std::thread m_thread;
+};
+
+// How far ahead of its playing the sink has made its sound, asked of the
+// server every few milliseconds: the monitor hands over the sound as the
+// sink makes it, and it is heard that much later.
+class SinkLatencyWatcher {
+public:
+    explicit SinkLatencyWatcher(const std::string &sink) : m_sink(sink), m_loop(pa_threaded_mainloop_new())
+    {
+        pa_threaded_mainloop_start(m_loop);
+        pa_threaded_mainloop_lock(m_loop);
+        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "liedolo-test");
+        pa_context_set_state_callback(
+            m_context,
+            [](pa_context *, void *loop) { pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(loop), 0); },
+            m_loop);
+        pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
+        while (PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) &&
+               pa_context_get_state(m_context) != PA_CONTEXT_READY)
+            pa_threaded_mainloop_wait(m_loop);
+        m_ok = pa_context_get_state(m_context) == PA_CONTEXT_READY;
+        pa_threaded_mainloop_unlock(m_loop);
+        if (m_ok)
+            m_thread = std::thread([this] { run(); });
+    }
+    ~SinkLatencyWatcher()
+    {
+        stop();
+        pa_threaded_mainloop_stop(m_loop);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        pa_threaded_mainloop_free(m_loop);
+    }
+    bool ok() const { return m_ok; }
+    void stop()
+    {
+        m_quit = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // After stop(): the sink's latency last asked before 'at'.
+    std::chrono::microseconds latencyAt(Clock::time_point at) const
+    {
+        auto after = std::upper_bound(m_asked.begin(), m_asked.end(), at,
+                                      [](Clock::time_point t, const Asked &a) { return t < a.at; });
+        return after == m_asked.begin() ? std::chrono::microseconds(0) : std::prev(after)->latency;
+    }
+
+private:
+    struct Asked {
+        Clock::time_point at;
+        std::chrono::microseconds latency;
+    };
+
+    void run()
+    {
+        while (!m_quit) {
+            pa_threaded_mainloop_lock(m_loop);
+            m_answer = -1;
+            pa_operation *operation = pa_context_get_sink_info_by_name(
+                m_context, m_sink.c_str(),
+                [](pa_context *, const pa_sink_info *info, int eol, void *self) {
+                    auto *watcher = static_cast<SinkLatencyWatcher *>(self);
+                    if (!eol && info)
+                        watcher->m_answer = int64_t(info->latency);
+                    pa_threaded_mainloop_signal(watcher->m_loop, 0);
+                },
+                this);
+            while (operation && pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+                pa_threaded_mainloop_wait(m_loop);
+            if (operation)
+                pa_operation_unref(operation);
+            if (m_answer >= 0)
+                m_asked.push_back({Clock::now(), std::chrono::microseconds(m_answer)});
+            pa_threaded_mainloop_unlock(m_loop);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    std::string m_sink;
+    pa_threaded_mainloop *m_loop;
+    pa_context *m_context = nullptr;
+    bool m_ok = false;
+    int64_t m_answer = -1;
+    std::vector<Asked> m_asked;
     std::atomic<bool> m_quit{false};
     std::thread m_thread;
 };
@@ -215,12 +305,14 @@ int main(int argc, char **argv)
         return 2;
     }
     SinkRecorder recorder(argv[4], seconds + 2);
-    if (!recorder.ok())
+    SinkLatencyWatcher sinkLatency(argv[4]);
+    if (!recorder.ok() || !sinkLatency.ok())
         return 2;
     std::this_thread::sleep_for(std::chrono::milliseconds(600)); // a quiet before the song, to find it by
     Clock::time_point played;
     const std::vector<Lit> lit = playAndLight(sound, *words, seconds, &played);
     recorder.stop();
+    sinkLatency.stop();
     if (lit.empty()) {
         std::printf("%s: no syllable lit\n", argv[1]);
         return 1;
@@ -235,7 +327,8 @@ int main(int argc, char **argv)
     std::vector<double> late, apart;
     for (const Lit &l : lit) {
         const long heard = onsetNear(recorder.audio(), start + std::lround(l.sungSeconds * rate));
-        late.push_back(std::chrono::duration<double, std::milli>(l.at - recorder.atSink(heard)).count());
+        const Clock::time_point made = recorder.atSink(heard);
+        late.push_back(std::chrono::duration<double, std::milli>(l.at - (made + sinkLatency.latencyAt(made))).count());
         apart.push_back(std::fabs(late.back()));
     }
     // Where a run goes wrong, these tell the engine's side from the recorder's.
