@@ -23,6 +23,13 @@ public:
     // not counted. None while nothing plays. Reads a few numbers, takes no
     // lock: cheap enough for every frame of an animation.
     virtual std::optional<double> heardSeconds() const { return std::nullopt; }
+
+    // Practice settings, for what plays now and what plays next: the tempo in
+    // percent of the song's own (pitch unchanged) and the key in semitones
+    // from the song's own (the drums stay as they are). They act at once,
+    // from where the song is; heardSeconds() stays in the song's own time.
+    virtual void setTempoPercent(int percent) { (void)percent; }
+    virtual void setTransposeSemitones(int semitones) { (void)semitones; }
 };
 
 } // namespace liedolo
