@@ -41,7 +41,7 @@ void Mixer::wakeUp()
 
 bool Mixer::quiet() const
 {
-    if (!m_commands.empty())
+    if (!m_commands.empty() || !m_limiter.empty())
         return false;
     return std::none_of(m_tracks.begin(), m_tracks.begin() + m_trackCount,
                         [](const Track *track) { return track->voice.sounding(); });
@@ -55,6 +55,7 @@ void Mixer::render(float *out, int frames)
         mixBlock(out + 2 * done, n);
         done += n;
     }
+    m_limiter.process(out, frames);
     applyFade(out, frames);
     m_observer.callIfFree(static_cast<const float *>(out), frames);
 }

@@ -2,6 +2,7 @@
 
 #include "BlockHooks.h"
 #include "EngineConstants.h"
+#include "PeakLimiter.h"
 #include "RealtimeHook.h"
 #include "SpscQueue.h"
 
@@ -46,7 +47,7 @@ public:
     void render(float *out, int frames);
 
     // The audio thread's side: true while rendering would only give silence,
-    // as no track sounds and no command waits.
+    // as no track sounds, no command waits and the limiter holds nothing.
     bool quiet() const;
     // A live output that goes quiet takes postCount(), checks quiet() again
     // and then waits until a command is posted (or wakeUp() is called) after
@@ -98,6 +99,7 @@ private:
     std::atomic<int> m_fadeRequest{0};
     std::atomic<int64_t> m_outputDelay{0};
     std::atomic<int64_t> m_outputDelayAtNs{0}; // steady clock
+    PeakLimiter m_limiter;                     // audio thread
     float m_fadeGain = 1.0f;                   // audio thread
     float m_fadeStep = 0.0f;                   // audio thread; 0 while not fading
     bool m_ranOut = false;                     // audio thread

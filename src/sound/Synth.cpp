@@ -7,11 +7,19 @@
 namespace liedolo {
 
 namespace {
+// The synthesizer's output level. Its default (0.2) leaves the arrangements
+// 20 to 25 dB under the sung versions; this is as loud as the quietest
+// arrangement needs to reach the common loudness with its expression at
+// full, and each MIDI file's expression brings it down to that loudness at
+// build time (docs/loudness.md).
+constexpr double synthGain = 6.0;
+
 // Settings for every synthesizer of the engine.
 fluid_settings_t *newSynthSettings(AudioEngine::SampleLoading loading, SynthRole role)
 {
     fluid_settings_t *settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", engine::sampleRate);
+    fluid_settings_setnum(settings, "synth.gain", synthGain);
     // Loaded when needed, a preset's samples are read as a channel selects
     // it, on whatever thread that happens: the loader pins what a song needs
     // before the song reaches the audio thread (see Presets.h).
