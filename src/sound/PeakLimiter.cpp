@@ -11,8 +11,9 @@ namespace {
 // After the last loud sample has gone out, the gain comes back with this
 // time constant: slow enough not to pump audibly on a drum beat.
 const float releasePerFrame = float(std::exp(-1.0 / (0.080 * engine::sampleRate)));
-// Closer to unity than this (a thousandth of a dB) the gain is unity.
-constexpr float unityWithin = 1e-4f;
+// Closer to unity than this (a hundredth of a dB) the gain is unity; much
+// closer, a float step would no longer move it.
+constexpr float unityWithin = 1e-3f;
 } // namespace
 
 // A sample entering now goes out after lookaheadFrames steps: falling at

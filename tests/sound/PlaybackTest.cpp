@@ -1,5 +1,6 @@
 // MIDI playback through the offline engine: the same mixer and command
 // handling as the live engine, rendered block by block.
+#include "PeakLimiter.h"
 #include "SoundTestSupport.h"
 
 #include <QTemporaryDir>
@@ -46,8 +47,9 @@ TEST_F(MidiPlayback, SoundsAfterPlayAndFallsSilentAtOnceOnStop)
 
     player->stop();
     EXPECT_EQ(player->playState(), Stopped);
+    // What the output limiter holds back (a millisecond) still comes out.
     const auto stopped = render(*engine, 0.5);
-    EXPECT_LT(peak(stopped), 1e-3f);
+    EXPECT_LT(peak(stopped, double(PeakLimiter::lookaheadFrames) / AudioEngine::sampleRate, 0.5), 1e-3f);
     EXPECT_EQ(player->playState(), Stopped);
 }
 
@@ -160,7 +162,9 @@ TEST_F(MidiPlayback, PlayersMixAndAGonePlayerLeavesNoSound)
     ASSERT_GT(peak(midiOnly), 0.01f);
     ASSERT_GT(peak(sineOnly), 0.1f);
     float mixError = 0, dropError = 0;
-    const size_t half = size_t(2 * frames(0.2));
+    // The player goes halfway; what the output limiter holds back of it (a
+    // millisecond) still comes out.
+    const size_t half = size_t(2 * (frames(0.2) + PeakLimiter::lookaheadFrames));
     for (size_t i = 0; i < both.size(); ++i) {
         mixError = std::max(mixError, std::abs(both[i] - (midiOnly[i] + sineOnly[i])));
         const float expected = i < half ? midiOnly[i] + sineOnly[i] : sineOnly[i];

@@ -48,6 +48,7 @@ QByteArray shortMidi(double noteSeconds, double passSeconds)
     track += trackEvent(0, {0xc0, 0});                         // piano
     track += trackEvent(0, {0xb0, 91, 0});                     // no reverb
     track += trackEvent(0, {0xb0, 93, 0});                     // no chorus
+    track += trackEvent(0, {0xb0, 11, 64});                    // expression, about where the build levels a song
     track += trackEvent(0, {0x90, 60, 110});
     track += trackEvent(noteTicks, {0x80, 60, 0});
     track += trackEvent(passTicks - noteTicks, {0xff, 0x2f, 0});
