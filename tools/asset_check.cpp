@@ -6,15 +6,19 @@
 // song with a title must have lyrics, every version of a song with lyrics
 // must have its timed words beside it (the lyrics' lines, times rising), every
 // sheet of music its bars (inside the sheet, as many as the versions play), and
-// every note picture a page shows must be compiled into the program.
+// every note picture a page shows must be compiled into the program. Every
+// sound must play at its loudness (LoudnessTargets), measured as the program
+// plays it: with the soundfont of the tree (--loudness-soundfont, by default
+// the tree's own, else the full one it is cut from).
 //
-//   liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont F] [--list]
+//   liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont F] [--loudness-soundfont F] [--list]
 //
 // Prints one line per problem, naming the file and why; exits 1 if any.
 // --list prints the files it would check (folder/name, one a line) instead.
 
 #include "AudioEngine.h"
 #include "Catalogue.h"
+#include "LoudnessMeter.h"
 #include "SoundWarning.h"
 #include "TimedLyrics.h"
 
@@ -72,7 +76,9 @@ constexpr AssetKind versionsWithWords[] = {AssetKind::NormalTune, AssetKind::Ext
 
 class Checker {
 public:
-    explicit Checker(QString soundfont) : m_soundfont(std::move(soundfont)) {}
+    Checker(QString soundfont, QString loudnessSoundfont)
+        : m_soundfont(std::move(soundfont)), m_loudnessSoundfont(std::move(loudnessSoundfont))
+    {}
 
     void problem(const QString &what, const QString &why)
     {
@@ -102,7 +108,8 @@ public:
                 problem(what, QStringLiteral("is a %1 file, not a GIF").arg(QString::fromLatin1(format)));
             return;
         }
-        checkSound(what, path);
+        if (checkSound(what, path))
+            checkLoudness(what, path, c.kind);
     }
 
     void check(const SheetBarsCheck &c)
@@ -160,16 +167,18 @@ public:
     }
 
 private:
-    void checkSound(const QString &what, const QString &path)
+    // True when the file sounds.
+    bool checkSound(const QString &what, const QString &path)
     {
         if (!m_engine) {
             m_engine = AudioEngine::createOffline(m_soundfont);
             if (!m_engine->waitUntilReady()) {
                 problem(what, QStringLiteral("cannot be played: the soundfont %1 does not load").arg(m_soundfont));
                 m_engine.reset();
-                return;
+                return false;
             }
         }
+        bool sounds = false;
         QStringList warnings;
         std::mutex warningMutex;
         const SoundWarningHandler previous = setSoundWarningHandler([&](const QString &message) {
@@ -204,12 +213,34 @@ private:
             else if (!heard)
                 problem(what, stopped ? QStringLiteral("stops without a sound")
                                       : QStringLiteral("silent for the first %1 s").arg(soundWithinSeconds));
+            else
+                sounds = true;
         }
         setSoundWarningHandler(previous);
+        return sounds;
+    }
+
+    void checkLoudness(const QString &what, const QString &path, AssetKind kind)
+    {
+        if (!m_loudnessEngine) {
+            m_loudnessEngine = AudioEngine::createOffline(m_loudnessSoundfont);
+            if (!m_loudnessEngine->waitUntilReady()) {
+                problem(what, QStringLiteral("loudness not measured: the soundfont %1 does not load")
+                                  .arg(m_loudnessSoundfont));
+                m_loudnessEngine.reset();
+                return;
+            }
+        }
+        const double target =
+            kind == AssetKind::BackgroundMusic ? LoudnessTargets::backgroundLufs : LoudnessTargets::songLufs;
+        if (const QString why = loudnessProblem(measureAsPlayed(*m_loudnessEngine, path), target); !why.isEmpty())
+            problem(what, why);
     }
 
     QString m_soundfont;
+    QString m_loudnessSoundfont;
     std::unique_ptr<AudioEngine> m_engine;
+    std::unique_ptr<AudioEngine> m_loudnessEngine; // plays as the program does
     int m_problems = 0;
     int m_checked = 0;
 };
@@ -223,7 +254,8 @@ QString entryName(const CataloguePage &page, const SongEntry &entry)
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont <sf2>] [--list]\n");
+                 "usage: liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont <sf2>] "
+                 "[--loudness-soundfont <sf2>] [--list]\n");
     std::exit(2);
 }
 
@@ -244,6 +276,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QString appDir;
     QString soundfont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"); // small: loads fast
+    QString loudnessSoundfont;
     QSet<int> sections;
     bool listOnly = false;
     const QStringList args = app.arguments();
@@ -257,6 +290,8 @@ int main(int argc, char **argv)
             appDir = value();
         else if (args[i] == QLatin1String("--soundfont"))
             soundfont = value();
+        else if (args[i] == QLatin1String("--loudness-soundfont"))
+            loudnessSoundfont = value();
         else if (args[i] == QLatin1String("--list"))
             listOnly = true;
         else if (args[i] == QLatin1String("--sections")) {
@@ -274,11 +309,16 @@ int main(int argc, char **argv)
     if (!QFileInfo::exists(soundfont))
         soundfont = AudioEngine::defaultSoundfont();
     appDir = QFileInfo(appDir).absoluteFilePath();
+    if (loudnessSoundfont.isEmpty()) {
+        loudnessSoundfont = QDir(appDir).filePath(QLatin1String(AudioEngine::trimmedSoundfontFile));
+        if (!QFileInfo::exists(loudnessSoundfont))
+            loudnessSoundfont = AudioEngine::defaultSoundfont();
+    }
     // The program reads pictures from its own folder and sounds from the
     // folder it was started in; the run command makes them the same.
     AssetRoots::pinForTests(appDir, appDir);
 
-    Checker checker(soundfont);
+    Checker checker(soundfont, loudnessSoundfont);
     std::vector<Check> checks;
     std::vector<TimedWordsCheck> timedWords;
     std::vector<SheetBarsCheck> sheetBars;
