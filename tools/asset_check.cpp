@@ -207,6 +207,9 @@ private:
                 }
             }
             player->stop();
+            // The stop is carried out, and what the output limiter still
+            // holds of this file comes out now, not in the next file's check.
+            m_engine->render(buffer.data(), block);
             std::lock_guard lock(warningMutex);
             if (!warnings.isEmpty())
                 problem(what, QStringLiteral("the player reports: %1").arg(warnings.join(QStringLiteral("; "))));
