@@ -49,8 +49,8 @@ Phases interpolationPhases()
                 continue;
             const double x = (n - centre) / oversampling;
             const double sinc = x == 0 ? 1.0 : std::sin(M_PI * x) / (M_PI * x);
-            const double w = 0.42 - 0.5 * std::cos(2 * M_PI * n / (length - 1)) +
-                             0.08 * std::cos(4 * M_PI * n / (length - 1));
+            const double w =
+                0.42 - 0.5 * std::cos(2 * M_PI * n / (length - 1)) + 0.08 * std::cos(4 * M_PI * n / (length - 1));
             phases[size_t(p)][size_t(j)] = sinc * w;
             sum += sinc * w;
         }

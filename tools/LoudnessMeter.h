@@ -16,7 +16,7 @@ class AudioEngine;
 struct LoudnessTargets {
     static constexpr double songLufs = -16.0;
     static constexpr double backgroundLufs = -20.0;
-    static constexpr double toleranceLu = 1.0;     // the asset check fails a file further off
+    static constexpr double toleranceLu = 1.0;      // the asset check fails a file further off
     static constexpr double maxTruePeakDbtp = -1.0; // and one that peaks above this
 };
 

@@ -228,8 +228,9 @@ private:
         if (!m_loudnessEngine) {
             m_loudnessEngine = AudioEngine::createOffline(m_loudnessSoundfont);
             if (!m_loudnessEngine->waitUntilReady()) {
-                problem(what, QStringLiteral("loudness not measured: the soundfont %1 does not load")
-                                  .arg(m_loudnessSoundfont));
+                problem(
+                    what,
+                    QStringLiteral("loudness not measured: the soundfont %1 does not load").arg(m_loudnessSoundfont));
                 m_loudnessEngine.reset();
                 return;
             }
@@ -256,9 +257,8 @@ QString entryName(const CataloguePage &page, const SongEntry &entry)
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "usage: liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont <sf2>] "
-                 "[--loudness-soundfont <sf2>] [--list]\n");
+    std::fprintf(stderr, "usage: liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont <sf2>] "
+                         "[--loudness-soundfont <sf2>] [--list]\n");
     std::exit(2);
 }
 

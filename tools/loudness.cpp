@@ -116,9 +116,9 @@ bool readVarint(const QByteArray &data, qsizetype *at, qsizetype end, uint32_t *
 // and the channels that play notes.
 struct ExpressionMap {
     std::vector<qsizetype> valueBytes;
-    uint16_t noteChannels = 0;    // bit per channel
+    uint16_t noteChannels = 0;       // bit per channel
     uint16_t controlledChannels = 0; // channels with an expression controller
-    qsizetype firstTrack = -1;    // the first track chunk's header
+    qsizetype firstTrack = -1;       // the first track chunk's header
 };
 
 QString mapExpression(const QByteArray &smf, ExpressionMap *map)
@@ -242,9 +242,9 @@ QString reencodeMp3(const QString &path, double gainDb)
 {
     const QString part = path + QStringLiteral(".part");
     QProcess lame;
-    lame.start(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("--mp3input"), QStringLiteral("-V4"),
-                                        QStringLiteral("--scale"), QString::number(std::pow(10.0, gainDb / 20.0), 'f', 4),
-                                        path, part});
+    lame.start(QStringLiteral("lame"),
+               {QStringLiteral("--quiet"), QStringLiteral("--mp3input"), QStringLiteral("-V4"),
+                QStringLiteral("--scale"), QString::number(std::pow(10.0, gainDb / 20.0), 'f', 4), path, part});
     if (!lame.waitForFinished(120000) || lame.exitStatus() != QProcess::NormalExit || lame.exitCode() != 0) {
         QFile::remove(part);
         return QStringLiteral("lame failed: %1").arg(QString::fromLocal8Bit(lame.readAllStandardError()).trimmed());
