@@ -45,7 +45,13 @@ namespace {
 constexpr double levelledWithinLu = 0.25;
 // Encoding an MP3 again costs a little of its sound: only for more than this.
 constexpr double mp3LevelledWithinLu = 0.5;
-constexpr int maxLevelRounds = 4;
+constexpr int maxLevelRounds = 6;
+// A file loud enough to drive the output limiter grows quieter by less than
+// its expression is lowered (at first by a fifth of it, or hardly at all):
+// each round divides what is still off by how much the last round moved it,
+// at least by this, so that it neither crawls towards its level nor
+// overshoots it by more than it was off.
+constexpr double minResponse = 0.5;
 constexpr int expressionController = 11;
 
 struct Sound {
@@ -397,12 +403,14 @@ public:
         if (sound.path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
             return levelMp3(sound, m);
         const bool midi = sound.path.endsWith(QLatin1String(".mid"), Qt::CaseInsensitive);
+        double response = 1.0; // LU the file moves per dB of expression
         for (int round = 0; midi && m.error.isEmpty() && round < maxLevelRounds; ++round) {
             const double off = sound.targetLufs - *m.lufs;
             if (std::fabs(off) <= levelledWithinLu)
                 break;
+            const double gainDb = off / response;
             QString error;
-            const Scaling scaling = scaleExpression(sound.path, off, &error);
+            const Scaling scaling = scaleExpression(sound.path, gainDb, &error);
             if (scaling == Scaling::Failed) {
                 m.error = error;
                 break;
@@ -411,6 +419,8 @@ public:
             if (m_verbose)
                 std::printf("  %s: %.2f -> %.2f LUFS\n", qPrintable(sound.name), *m.lufs,
                             after.lufs.value_or(-INFINITY));
+            if (after.lufs)
+                response = std::clamp((*after.lufs - *m.lufs) / gainDb, minResponse, 1.0);
             m = after;
             if (scaling == Scaling::Clipped) {
                 std::printf("  %s: %s\n", qPrintable(sound.name), qPrintable(error));
