@@ -55,6 +55,11 @@ void Mixer::render(float *out, int frames)
         mixBlock(out + 2 * done, n);
         done += n;
     }
+    // Cut short with nothing else going on, a sound is faded out by the live
+    // output from what it has written; what the limiter still holds of it
+    // would follow that fade unfaded, a click.
+    if (std::exchange(m_cutJustNow, false) && m_cutShort && !otherSounds(m_cutShort))
+        m_limiter.dropHeld();
     m_limiter.process(out, frames);
     applyFade(out, frames);
     m_observer.callIfFree(static_cast<const float *>(out), frames);
@@ -112,6 +117,7 @@ void Mixer::apply(const MixerCommand &c)
     }
     if (track.voice.sounding())
         m_cutShort = &track;
+    m_cutJustNow = true;
     if (c.kind == MixerCommand::StartMidi)
         track.voice.startMidi(c.synth, c.sound, engine::playCount);
     else
@@ -127,6 +133,7 @@ void Mixer::detach(Track *track)
 {
     if (track->voice.sounding())
         m_cutShort = track;
+    m_cutJustNow = true;
     track->voice.silence();
     auto *end = m_tracks.begin() + m_trackCount;
     // Kept in order: the sum of the tracks comes out the same whichever goes.
@@ -138,10 +145,13 @@ void Mixer::detach(Track *track)
 bool Mixer::takeCutShort()
 {
     const Track *cut = std::exchange(m_cutShort, nullptr);
-    if (!cut)
-        return false;
-    return std::none_of(m_tracks.begin(), m_tracks.begin() + m_trackCount,
-                        [cut](const Track *track) { return track != cut && track->voice.sounding(); });
+    return cut && !otherSounds(cut);
+}
+
+bool Mixer::otherSounds(const Track *track) const
+{
+    return std::any_of(m_tracks.begin(), m_tracks.begin() + m_trackCount,
+                       [track](const Track *other) { return other != track && other->voice.sounding(); });
 }
 
 void Mixer::mixBlock(float *out, int frames)
@@ -168,6 +178,7 @@ bool Mixer::renderTrack(Track &track, float *buf, int frames)
         voice.silence();
         m_ranOut = false;
         m_cutShort = &track;
+        m_cutJustNow = true;
         return false;
     }
     const bool ended = voice.render(buf, frames);

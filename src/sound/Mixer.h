@@ -81,6 +81,8 @@ public:
     int64_t unheardFrames() const;
 
 private:
+    // Whether a track other than 'track' sounds.
+    bool otherSounds(const Track *track) const;
     void applyCommands();
     void apply(const MixerCommand &command);
     void detach(Track *track);
@@ -105,6 +107,7 @@ private:
     bool m_ranOut = false;                     // audio thread
     // The track whose sound was last cut short; only compared, never used.
     const Track *m_cutShort = nullptr; // audio thread
+    bool m_cutJustNow = false;         // audio thread: a cut since the last render
 };
 
 } // namespace liedolo

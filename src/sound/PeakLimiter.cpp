@@ -71,4 +71,13 @@ void PeakLimiter::process(float *interleaved, int frames)
     }
 }
 
+void PeakLimiter::dropHeld()
+{
+    m_delay.fill(0.0f);
+    m_silentFrames = lookaheadFrames;
+    m_target = 1.0f;
+    m_slope = 0.0f;
+    m_hold = 0;
+}
+
 } // namespace liedolo

@@ -23,6 +23,9 @@ public:
     void process(float *interleaved, int frames);
     // True while nothing audible waits in the delay.
     bool empty() const { return m_silentFrames >= lookaheadFrames; }
+    // Forgets what waits in the delay: a sound cut short whose written end
+    // the output fades out must not follow its own fade, unfaded.
+    void dropHeld();
 
 private:
     void require(float gain);
