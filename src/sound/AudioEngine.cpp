@@ -139,6 +139,7 @@ public:
     }
 
     bool waitUntilReady() override { return m_core->loader.waitUntilReady(); }
+    void setOutputLimiter(bool on) override { m_core->mixer.setLimiting(on); }
     void fadeOut(std::chrono::milliseconds length) override { m_core->mixer.fadeOut(framesOf(length)); }
 
 private:

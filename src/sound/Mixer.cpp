@@ -60,7 +60,8 @@ void Mixer::render(float *out, int frames)
     // would follow that fade unfaded, a click.
     if (std::exchange(m_cutJustNow, false) && m_cutShort && !otherSounds(m_cutShort))
         m_limiter.dropHeld();
-    m_limiter.process(out, frames);
+    if (m_limiting)
+        m_limiter.process(out, frames);
     applyFade(out, frames);
     m_observer.callIfFree(static_cast<const float *>(out), frames);
 }

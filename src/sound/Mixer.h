@@ -69,6 +69,11 @@ public:
 
     void setObserver(BlockObserver observer) { m_observer.set(std::move(observer)); }
 
+    // Before the first render: whether the output limiter works. Off, the
+    // blocks come out as mixed (the build's leveller applies the limiter
+    // itself, at every gain it tries).
+    void setLimiting(bool on) { m_limiting = on; }
+
     // Any thread: from the next block on, the output falls linearly to
     // silence over 'frames' frames and stays silent.
     void fadeOut(int frames) { m_fadeRequest.store(std::max(1, frames)); }
@@ -108,6 +113,7 @@ private:
     // The track whose sound was last cut short; only compared, never used.
     const Track *m_cutShort = nullptr; // audio thread
     bool m_cutJustNow = false;         // audio thread: a cut since the last render
+    bool m_limiting = true;
 };
 
 } // namespace liedolo

@@ -75,6 +75,8 @@ void PeakLimiter::dropHeld()
 {
     m_delay.fill(0.0f);
     m_silentFrames = lookaheadFrames;
+    // What comes next starts at full gain, as after silence.
+    m_gain = 1.0f;
     m_target = 1.0f;
     m_slope = 0.0f;
     m_hold = 0;

@@ -60,6 +60,11 @@ public:
     using BlockTimer = liedolo::BlockTimer;
     virtual void setBlockTimer(BlockTimer timer) { (void)timer; }
 
+    // Offline engines only, before the first render: without the output
+    // limiter, the sound as mixed; for the build's leveller, which works out
+    // what the limiter makes of a sound at each gain it tries.
+    virtual void setOutputLimiter(bool on) { (void)on; }
+
     // Fades the whole output to silence over 'length', where it stays: the
     // run is ending, and a cut would click. Returns at once.
     virtual void fadeOut(std::chrono::milliseconds length) { (void)length; }
