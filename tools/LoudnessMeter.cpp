@@ -1,11 +1,13 @@
 #include "LoudnessMeter.h"
 
 #include "AudioEngine.h"
+#include "PeakLimiter.h"
 #include "Player.h"
 #include "SoundWarning.h"
 
 #include <QDir>
 #include <QStringList>
+#include <cstdio>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -32,8 +34,8 @@ double lufsOf(double meanEnergy)
 // The oversampling filter of the true peak: a Blackman-windowed sinc at four
 // times the rate, centred on a tap of phase 0, so that phase 0 gives back the
 // samples themselves and phases 1 to 3 the points between them.
-constexpr int oversampling = 4;
-constexpr int tapsPerPhase = 17;
+constexpr int oversampling = LoudnessMeter::oversampling;
+constexpr int tapsPerPhase = LoudnessMeter::tapsPerPhase;
 using Phases = std::array<std::array<double, tapsPerPhase>, oversampling>;
 
 Phases interpolationPhases()
@@ -66,6 +68,37 @@ const Phases &phases()
     return table;
 }
 
+// The most any phase can make of samples no louder than 1.
+double largestGain(const Phases &phases)
+{
+    double largest = 0;
+    for (const auto &phase : phases) {
+        double sum = 0;
+        for (double c : phase)
+            sum += std::fabs(c);
+        largest = std::max(largest, sum);
+    }
+    return largest;
+}
+
+// Warnings of the engine of this thread, while it renders a file: each
+// thread measures with an engine of its own.
+thread_local QStringList *warningsOfThisThread = nullptr;
+
+void collectWarningsPerThread()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const SoundWarningHandler previous = setSoundWarningHandler([](const QString &message) {
+            if (warningsOfThisThread)
+                warningsOfThisThread->append(message);
+            else
+                std::fprintf(stderr, "liedolo: %s\n", qPrintable(message));
+        });
+        (void)previous;
+    });
+}
+
 } // namespace
 
 double LoudnessMeter::Biquad::run(double x)
@@ -78,12 +111,11 @@ double LoudnessMeter::Biquad::run(double x)
 
 // The two stages of the K-weighting at 48 kHz, as the recommendation gives
 // them: a high shelf (the head's effect) and a high-pass (RLB).
-LoudnessMeter::LoudnessMeter()
+LoudnessMeter::LoudnessMeter(bool truePeak) : m_truePeak(truePeak)
 {
     for (int c = 0; c < 2; ++c) {
         m_shelf[c] = {1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585};
         m_highPass[c] = {1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621};
-        m_history[c].assign(tapsPerPhase, 0.0f);
     }
 }
 
@@ -96,10 +128,13 @@ void LoudnessMeter::add(const float *interleavedStereo, int frames)
 void LoudnessMeter::addFrame(float left, float right)
 {
     const float in[2] = {left, right};
+    if (m_truePeak)
+        m_historyPos = (m_historyPos + tapsPerPhase - 1) % tapsPerPhase;
     for (int c = 0; c < 2; ++c) {
         const double k = m_highPass[c].run(m_shelf[c].run(in[c]));
         m_stepEnergy += k * k;
-        truePeakOf(c, in[c]);
+        if (m_truePeak)
+            truePeakOf(c, in[c]);
     }
     ++m_frames;
     if (++m_stepFrames == stepFrames) {
@@ -111,13 +146,19 @@ void LoudnessMeter::addFrame(float left, float right)
 
 void LoudnessMeter::truePeakOf(int channel, float sample)
 {
-    std::vector<float> &h = m_history[channel];
-    std::copy_backward(h.begin(), h.end() - 1, h.end());
-    h[0] = sample; // h[j] is the sample j steps ago
+    float *h = m_history[channel] + m_historyPos; // h[j] is the sample j steps ago
+    h[0] = h[tapsPerPhase] = sample;
+    static const double mostGain = largestGain(phases());
+    if (std::fabs(sample) * mostGain > m_peak)
+        m_quietFor[channel] = 0;
+    else if (m_quietFor[channel] < tapsPerPhase)
+        ++m_quietFor[channel];
+    if (m_quietFor[channel] >= tapsPerPhase)
+        return; // every sample the filter reads is too quiet to pass the peak
     for (const auto &phase : phases()) {
         double y = 0;
         for (int j = 0; j < tapsPerPhase; ++j)
-            y += phase[size_t(j)] * h[size_t(j)];
+            y += phase[size_t(j)] * h[j];
         m_peak = std::max(m_peak, std::fabs(y));
     }
 }
@@ -157,19 +198,17 @@ double LoudnessMeter::truePeakDbtp() const
     return m_peak > 0 ? 20.0 * std::log10(m_peak) : -std::numeric_limits<double>::infinity();
 }
 
-AsPlayed measureAsPlayed(AudioEngine &engine, const QString &path)
+Rendered renderOnePass(AudioEngine &engine, const QString &path)
 {
     // The longest pass measured; no sound of the tree comes near it.
     constexpr double maxSeconds = 20 * 60;
     constexpr int block = 480;
+    constexpr size_t maxSamples = size_t(maxSeconds * AudioEngine::sampleRate) * AudioEngine::channels;
 
+    collectWarningsPerThread();
     QStringList warnings;
-    std::mutex warningMutex;
-    const SoundWarningHandler previous = setSoundWarningHandler([&](const QString &message) {
-        std::lock_guard lock(warningMutex);
-        warnings << message;
-    });
-    LoudnessMeter meter;
+    warningsOfThisThread = &warnings;
+    Rendered result;
     {
         // A new player for every file, so no echo of the one before counts.
         std::unique_ptr<Player> player = engine.createPlayer();
@@ -177,34 +216,69 @@ AsPlayed measureAsPlayed(AudioEngine &engine, const QString &path)
         player->play();
         std::vector<float> buffer(size_t(block) * AudioEngine::channels);
         std::optional<double> before;
-        while (meter.seconds() < maxSeconds) {
+        while (result.samples.size() < maxSamples) {
             engine.render(buffer.data(), block);
             const std::optional<double> heard = player->heardSeconds();
             // The program plays a file several times in a row: one pass is
             // measured, up to where the position in the file starts again.
             if (before && heard && *heard < *before)
                 break;
-            meter.add(buffer.data(), block);
+            result.samples.insert(result.samples.end(), buffer.begin(), buffer.end());
             if (player->playState() == Stopped)
                 break;
             if (heard)
                 before = heard;
         }
         player->stop();
-        engine.render(buffer.data(), block); // the stop is carried out
+        // The stop is carried out, and what the output limiter still holds
+        // of this file comes out now, not at the start of the next one.
+        engine.render(buffer.data(), block);
     }
-    setSoundWarningHandler(previous);
+    warningsOfThisThread = nullptr;
+    if (!warnings.isEmpty())
+        result.error = warnings.join(QStringLiteral("; "));
+    return result;
+}
 
+namespace {
+AsPlayed resultOf(const LoudnessMeter &meter, const QString &error)
+{
     AsPlayed result;
     result.lufs = meter.integratedLufs();
     result.truePeakDbtp = meter.truePeakDbtp();
     result.seconds = meter.seconds();
-    std::lock_guard lock(warningMutex);
-    if (!warnings.isEmpty())
-        result.error = warnings.join(QStringLiteral("; "));
-    else if (!result.lufs)
+    result.error = error;
+    if (result.error.isEmpty() && !result.lufs)
         result.error = QStringLiteral("silent: no loudness to measure");
     return result;
+}
+} // namespace
+
+AsPlayed measureAsPlayed(AudioEngine &engine, const QString &path)
+{
+    const Rendered pass = renderOnePass(engine, path);
+    LoudnessMeter meter;
+    meter.add(pass.samples.data(), int(pass.samples.size() / AudioEngine::channels));
+    return resultOf(meter, pass.error);
+}
+
+AsPlayed measureLimited(const std::vector<float> &unlimited, double gainDb, bool truePeak)
+{
+    constexpr int block = 4800;
+    const float gain = float(std::pow(10.0, gainDb / 20.0));
+    PeakLimiter limiter;
+    LoudnessMeter meter(truePeak);
+    std::vector<float> buffer(size_t(2 * block));
+    const size_t frames = unlimited.size() / 2;
+    for (size_t done = 0; done < frames;) {
+        const int n = int(std::min<size_t>(block, frames - done));
+        for (size_t i = 0; i < size_t(2 * n); ++i)
+            buffer[i] = gainDb == 0 ? unlimited[2 * done + i] : gain * unlimited[2 * done + i];
+        limiter.process(buffer.data(), n);
+        meter.add(buffer.data(), n);
+        done += size_t(n);
+    }
+    return resultOf(meter, {});
 }
 
 QString loudnessProblem(const AsPlayed &measured, double targetLufs)

@@ -27,8 +27,12 @@ struct LoudnessTargets {
 class LoudnessMeter {
 public:
     static constexpr int sampleRate = 48000;
+    static constexpr int oversampling = 4;
+    static constexpr int tapsPerPhase = 17;
 
-    LoudnessMeter();
+    // Without 'truePeak' only the loudness is measured, at a fraction of the
+    // cost; truePeakDbtp() then says -inf.
+    explicit LoudnessMeter(bool truePeak = true);
     void add(const float *interleavedStereo, int frames);
 
     // LUFS; nullopt when no block passes the gates (silence).
@@ -52,9 +56,15 @@ private:
     int m_stepFrames = 0;
     std::vector<double> m_steps; // mean energy of every whole 100 ms step
     uint64_t m_frames = 0;
-    // The last input samples of each channel, for the oversampling filter.
-    std::vector<float> m_history[2];
+    bool m_truePeak;
+    // The last input samples of each channel, twice over (at i and at
+    // i + tapsPerPhase), so that the filter reads them in one run.
+    float m_history[2][2 * tapsPerPhase] = {};
     int m_historyPos = 0;
+    // Per channel: samples since the last one loud enough that the points
+    // around it might pass the peak so far. Further back than the filter
+    // reaches, no point between the samples can, and none is worked out.
+    int m_quietFor[2] = {tapsPerPhase, tapsPerPhase};
     double m_peak = 0;
 };
 
@@ -68,6 +78,20 @@ struct AsPlayed {
     QString error;
 };
 AsPlayed measureAsPlayed(AudioEngine &engine, const QString &path);
+
+// One pass of a sound file as 'engine' renders it (as measureAsPlayed()
+// does), kept: interleaved stereo, or the reason there is none.
+struct Rendered {
+    std::vector<float> samples;
+    QString error;
+};
+Rendered renderOnePass(AudioEngine &engine, const QString &path);
+
+// What the engine's output limiter makes of 'unlimited' (a pass rendered by
+// an engine with its limiter off) played 'gainDb' louder, measured. At 0 dB
+// that is exactly what the engine with its limiter plays. Without
+// 'truePeak' only the loudness is measured.
+AsPlayed measureLimited(const std::vector<float> &unlimited, double gainDb, bool truePeak = true);
 
 // Whether a measured file is where it should be for 'targetLufs'; an empty
 // string when it is, else why not.

@@ -72,6 +72,12 @@ TEST(LoudnessMeter, KnownSignals)
         // A quarter of the sample rate, 45 degrees off: every sample lies
         // 3 dB under the peak that the converter makes between them.
         {"12 kHz at -6 dBFS between the samples", {{12000, -6, 10, M_PI / 4}}, std::nullopt, -6.0},
+        // The points between quiet samples are skipped: not those that
+        // pass what came before.
+        {"1 kHz at -12 dBFS, then 12 kHz at -6 dBFS between the samples",
+         {{1000, -12, 5}, {12000, -6, 5, M_PI / 4}},
+         std::nullopt,
+         -6.0},
     };
     for (const Case &c : cases) {
         const LoudnessMeter meter = measure(c.tones);
@@ -119,6 +125,36 @@ TEST(LoudnessAsPlayed, SungVersionAfterAnArrangementKeepsItsLevel)
     ASSERT_TRUE(after.integratedLufs().has_value());
     EXPECT_NEAR(*after.integratedLufs(), *alone.lufs, 0.1);
     EXPECT_NEAR(after.truePeakDbtp(), alone.truePeakDbtp, 0.1);
+}
+
+// The leveller renders a file once without the output limiter and applies
+// the limiter itself at every gain it tries: at 0 dB that must give what the
+// engine plays, limiter and all.
+TEST(LoudnessAsPlayed, WorkedOutLimiterIsTheEngines)
+{
+    const QString font = QDir(appDir).filePath(QLatin1String(AudioEngine::trimmedSoundfontFile));
+    const QString song = QDir(appDir).filePath(QStringLiteral("Geluid6/waanzinnig.mid"));
+    for (const QString &f : {font, song})
+        if (!QFile::exists(f))
+            GTEST_SKIP() << f.toStdString() << " is missing: build the assets first";
+
+    std::unique_ptr<AudioEngine> limited = AudioEngine::createOffline(font);
+    std::unique_ptr<AudioEngine> unlimited = AudioEngine::createOffline(font);
+    unlimited->setOutputLimiter(false);
+    ASSERT_TRUE(limited->waitUntilReady() && unlimited->waitUntilReady());
+    const AsPlayed played = measureAsPlayed(*limited, song);
+    const Rendered pass = renderOnePass(*unlimited, song);
+    ASSERT_TRUE(played.error.isEmpty() && pass.error.isEmpty());
+    const AsPlayed workedOut = measureLimited(pass.samples, 0);
+    ASSERT_TRUE(workedOut.lufs.has_value());
+    EXPECT_DOUBLE_EQ(*workedOut.lufs, *played.lufs);
+    EXPECT_DOUBLE_EQ(workedOut.truePeakDbtp, played.truePeakDbtp);
+    // 6 dB louder it drives the limiter: less than 6 LU louder, and its
+    // peak stays under the ceiling.
+    const AsPlayed louder = measureLimited(pass.samples, 6);
+    EXPECT_GT(*louder.lufs, *played.lufs);
+    EXPECT_LT(*louder.lufs, *played.lufs + 6);
+    EXPECT_LT(louder.truePeakDbtp, LoudnessTargets::maxTruePeakDbtp);
 }
 
 int main(int argc, char **argv)
