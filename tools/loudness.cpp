@@ -2,18 +2,26 @@
 // is as the program plays it (its own offline engine and soundfont, the
 // players' level), and brings the MIDI files to their target.
 //
-//   liedolo-loudness --app <program folder> --soundfont <sf2> [--level] [--cache <file>] [--verbose]
+//   liedolo-loudness --app <program folder> --soundfont <sf2> [--level] [--cache <file>] [--jobs N] [--verbose]
 //   liedolo-loudness --soundfont <sf2> <file>...
 //
 // With --app it prints a table of the tree (LUFS and true peak per folder:
 // lowest, median, highest). --level rewrites each MIDI file whose loudness is
 // off its target: every channel's expression (controller 11) is scaled, so
-// the arrangement's balance between its instruments stays as it is; the
-// file is measured again until it is within a quarter LU. An MP3 file
-// carries its level as encoded: tools/sing.py levels the sung versions, and
-// one that still plays more than half an LU off is encoded once more at the
-// right level (lame keeps its timing to the sample). --cache keeps the measurements of unchanged files
-// between builds. Exits 1 if a file cannot be measured or stays off target.
+// the arrangement's balance between its instruments stays as it is. An MP3
+// file carries its level as encoded: tools/sing.py levels the sung versions,
+// and one that still plays more than half an LU off is encoded once more at
+// the right level (lame keeps its timing to the sample).
+//
+// Each file is rendered once, with the engine's output limiter off. A gain
+// scales that sound exactly; what the limiter makes of it at each gain is
+// worked out from the kept samples with the engine's own limiter, so the
+// gain that brings the file to its level is found without rendering it
+// again, and at 0 dB the figures are those of the engine as it plays.
+// --jobs files are done at a time, each worker with an engine of its own.
+// --cache keeps the figures of unchanged files between builds (for a file
+// levelled here, the figures worked out for its new contents). Exits 1 if a
+// file cannot be measured or stays off target.
 // With files instead of --app it prints each one's LUFS and dBTP.
 
 #include "AudioEngine.h"
@@ -30,10 +38,13 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace liedolo;
@@ -45,13 +56,15 @@ namespace {
 constexpr double levelledWithinLu = 0.25;
 // Encoding an MP3 again costs a little of its sound: only for more than this.
 constexpr double mp3LevelledWithinLu = 0.5;
-constexpr int maxLevelRounds = 6;
+// The gain for a file is looked for until the worked-out loudness is this
+// close to the target, in at most so many steps.
+constexpr double solvedWithinLu = 0.02;
+constexpr int maxSolveSteps = 12;
 // A file loud enough to drive the output limiter grows quieter by less than
-// its expression is lowered (at first by a fifth of it, or hardly at all):
-// each round divides what is still off by how much the last round moved it,
-// at least by this, so that it neither crawls towards its level nor
-// overshoots it by more than it was off.
-constexpr double minResponse = 0.5;
+// its gain is lowered (at first by a fifth of it, or hardly at all): each
+// step divides what is still off by how much the last one moved it, at
+// least by this.
+constexpr double minResponse = 0.1;
 constexpr int expressionController = 11;
 
 struct Sound {
@@ -275,10 +288,12 @@ public:
             m_files = all.value(QStringLiteral("files")).toObject();
     }
 
+    // Any thread.
     std::optional<AsPlayed> find(const QString &path) const
     {
-        const QJsonObject entry = m_files.value(path).toObject();
         const QString hash = hashOf(path);
+        std::lock_guard lock(m_mutex);
+        const QJsonObject entry = m_files.value(path).toObject();
         if (hash.isEmpty() || entry.value(QStringLiteral("hash")).toString() != hash)
             return std::nullopt;
         AsPlayed m;
@@ -288,11 +303,14 @@ public:
         return m;
     }
 
+    // Any thread.
     void store(const QString &path, const AsPlayed &m)
     {
         if (!m.error.isEmpty())
             return;
-        m_files.insert(path, QJsonObject{{QStringLiteral("hash"), hashOf(path)},
+        const QString hash = hashOf(path);
+        std::lock_guard lock(m_mutex);
+        m_files.insert(path, QJsonObject{{QStringLiteral("hash"), hash},
                                          {QStringLiteral("lufs"), *m.lufs},
                                          {QStringLiteral("dbtp"), m.truePeakDbtp},
                                          {QStringLiteral("seconds"), m.seconds}});
@@ -302,6 +320,7 @@ public:
     {
         if (m_path.isEmpty())
             return;
+        std::lock_guard lock(m_mutex);
         QSaveFile out(m_path);
         if (out.open(QIODevice::WriteOnly)) {
             out.write(QJsonDocument(QJsonObject{{QStringLiteral("key"), m_key}, {QStringLiteral("files"), m_files}})
@@ -321,6 +340,7 @@ private:
 
     QString m_path;
     QString m_key;
+    mutable std::mutex m_mutex;
     QJsonObject m_files;
 };
 
@@ -380,81 +400,148 @@ void printTable(const std::vector<Measured> &all)
 
 // ---- the work --------------------------------------------------------------
 
+// The loudness of 'unlimited' as it is, no limiter applied.
+std::optional<double> unlimitedLufs(const std::vector<float> &unlimited)
+{
+    LoudnessMeter meter(false);
+    meter.add(unlimited.data(), int(unlimited.size() / 2));
+    return meter.integratedLufs();
+}
+
+// The gain that brings 'unlimited' (one pass rendered with the limiter off)
+// to 'targetLufs' as the engine plays it, limiter included. Only the
+// loudness is measured on the way. The limiter can only take loudness away,
+// so the gain that brings the sound as mixed to the target is the lowest
+// the answer can be; from there the gain rises, bounded by the lowest gain
+// found too loud. (Driven much harder, a sound can even grow quieter: the
+// limiter holds back longer than the louder samples add.)
+double gainFor(const std::vector<float> &unlimited, double targetLufs)
+{
+    const std::optional<double> asMixed = unlimitedLufs(unlimited);
+    if (!asMixed)
+        return 0;
+    double low = targetLufs - *asMixed;
+    std::optional<double> lowLufs = measureLimited(unlimited, low, false).lufs;
+    std::optional<double> high; // the lowest gain found too loud
+    double response = 1.0;      // LU the sound moves per dB of gain
+    for (int step = 0; step < maxSolveSteps && lowLufs && targetLufs - *lowLufs > solvedWithinLu; ++step) {
+        double next = low + (targetLufs - *lowLufs) / response;
+        if (high && next >= *high)
+            next = (low + *high) / 2;
+        const std::optional<double> nextLufs = measureLimited(unlimited, next, false).lufs;
+        if (!nextLufs)
+            break;
+        if (*nextLufs > targetLufs + solvedWithinLu) {
+            high = next;
+            continue;
+        }
+        response = std::clamp((*nextLufs - *lowLufs) / (next - low), minResponse, 1.0);
+        low = next;
+        lowLufs = nextLufs;
+    }
+    return low;
+}
+
+bool isMidi(const QString &path) { return path.endsWith(QLatin1String(".mid"), Qt::CaseInsensitive); }
+
+bool isMp3(const QString &path) { return path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive); }
+
+// Measures files and, with 'levelling', brings them to their targets; one
+// per worker thread, with an engine of its own.
 class Leveller {
 public:
-    Leveller(AudioEngine &engine, MeasurementCache &cache, bool verbose)
-        : m_engine(engine), m_cache(cache), m_verbose(verbose)
+    Leveller(AudioEngine &engine, MeasurementCache &cache, bool levelling, bool verbose)
+        : m_engine(engine), m_cache(cache), m_levelling(levelling), m_verbose(verbose)
     {}
 
-    AsPlayed measure(const QString &path)
+    // The figures of the file as the program plays it: after levelling, as
+    // worked out for its new contents.
+    AsPlayed run(const Sound &sound)
     {
-        if (std::optional<AsPlayed> known = m_cache.find(path))
+        if (std::optional<AsPlayed> known = m_cache.find(sound.path))
             return *known;
-        AsPlayed m = measureAsPlayed(m_engine, path);
-        m_cache.store(path, m);
-        return m;
-    }
-
-    // Measures the file and, for a MIDI file off its target, scales its
-    // expression until it is on target. Returns the last measurement.
-    AsPlayed level(const Sound &sound)
-    {
-        AsPlayed m = measure(sound.path);
-        if (sound.path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
-            return levelMp3(sound, m);
-        const bool midi = sound.path.endsWith(QLatin1String(".mid"), Qt::CaseInsensitive);
-        double response = 1.0; // LU the file moves per dB of expression
-        for (int round = 0; midi && m.error.isEmpty() && round < maxLevelRounds; ++round) {
-            const double off = sound.targetLufs - *m.lufs;
-            if (std::fabs(off) <= levelledWithinLu)
-                break;
-            const double gainDb = off / response;
-            QString error;
-            const Scaling scaling = scaleExpression(sound.path, gainDb, &error);
-            if (scaling == Scaling::Failed) {
-                m.error = error;
-                break;
-            }
-            const AsPlayed after = measure(sound.path);
-            if (m_verbose)
-                std::printf("  %s: %.2f -> %.2f LUFS\n", qPrintable(sound.name), *m.lufs,
-                            after.lufs.value_or(-INFINITY));
-            if (after.lufs)
-                response = std::clamp((*after.lufs - *m.lufs) / gainDb, minResponse, 1.0);
-            m = after;
-            if (scaling == Scaling::Clipped) {
-                std::printf("  %s: %s\n", qPrintable(sound.name), qPrintable(error));
-                break;
-            }
+        const Rendered pass = renderOnePass(m_engine, sound.path);
+        if (!pass.error.isEmpty()) {
+            AsPlayed failed;
+            failed.error = pass.error;
+            return failed;
         }
+        AsPlayed m = measureLimited(pass.samples, 0);
+        if (m_levelling && m.error.isEmpty())
+            m = level(sound, pass.samples, m);
+        m_cache.store(sound.path, m);
         return m;
     }
 
 private:
-    AsPlayed levelMp3(const Sound &sound, const AsPlayed &m)
+    AsPlayed level(const Sound &sound, const std::vector<float> &unlimited, const AsPlayed &now)
     {
-        if (!m.error.isEmpty() || std::fabs(sound.targetLufs - *m.lufs) <= mp3LevelledWithinLu)
-            return m;
-        if (const QString error = reencodeMp3(sound.path, sound.targetLufs - *m.lufs); !error.isEmpty()) {
-            AsPlayed failed = m;
-            failed.error = error;
-            return failed;
+        const double within = isMp3(sound.path) ? mp3LevelledWithinLu : levelledWithinLu;
+        if (std::fabs(sound.targetLufs - *now.lufs) <= within || !(isMidi(sound.path) || isMp3(sound.path)))
+            return now;
+        const double gainDb = gainFor(unlimited, sound.targetLufs);
+        AsPlayed after = now;
+        if (isMidi(sound.path)) {
+            QString error;
+            const Scaling scaling = scaleExpression(sound.path, gainDb, &error);
+            if (scaling != Scaling::Done) {
+                after.error = error; // where clipped, the worked-out figures would not hold
+                return after;
+            }
+        } else if (const QString error = reencodeMp3(sound.path, gainDb); !error.isEmpty()) {
+            after.error = error;
+            return after;
         }
-        const AsPlayed after = measure(sound.path);
+        after = measureLimited(unlimited, gainDb);
         if (m_verbose)
-            std::printf("  %s: %.2f -> %.2f LUFS\n", qPrintable(sound.name), *m.lufs, after.lufs.value_or(-INFINITY));
+            std::printf("  %s: %.2f -> %.2f LUFS (%+.2f dB)\n", qPrintable(sound.name), *now.lufs,
+                        after.lufs.value_or(-INFINITY), gainDb);
         return after;
     }
 
     AudioEngine &m_engine;
     MeasurementCache &m_cache;
+    bool m_levelling;
     bool m_verbose;
 };
+
+// Every sound measured (and levelled), 'jobs' at a time; the results in the
+// order of 'sounds'. Empty when the soundfont does not load.
+std::optional<std::vector<AsPlayed>> runAll(const std::vector<Sound> &sounds, const QString &soundfont,
+                                            MeasurementCache &cache, bool levelling, bool verbose, int jobs)
+{
+    std::vector<AsPlayed> results(sounds.size());
+    std::atomic<size_t> next{0};
+    std::atomic<bool> fontFailed{false};
+    std::mutex saveMutex;
+    auto work = [&] {
+        std::unique_ptr<AudioEngine> engine = AudioEngine::createOffline(soundfont);
+        engine->setOutputLimiter(false);
+        if (!engine->waitUntilReady()) {
+            fontFailed = true;
+            return;
+        }
+        Leveller leveller(*engine, cache, levelling, verbose);
+        for (size_t i; (i = next.fetch_add(1)) < sounds.size();) {
+            results[i] = leveller.run(sounds[i]);
+            std::lock_guard lock(saveMutex);
+            cache.save(); // an interrupted build keeps what it measured
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int w = 0; w < std::max(1, jobs); ++w)
+        workers.emplace_back(work);
+    for (std::thread &worker : workers)
+        worker.join();
+    if (fontFailed)
+        return std::nullopt;
+    return results;
+}
 
 [[noreturn]] void usage()
 {
     std::fprintf(stderr, "usage: liedolo-loudness --app <program folder> --soundfont <sf2> [--level] [--cache <file>] "
-                         "[--verbose]\n       liedolo-loudness --soundfont <sf2> <file>...\n");
+                         "[--jobs N] [--verbose]\n       liedolo-loudness --soundfont <sf2> <file>...\n");
     std::exit(2);
 }
 
@@ -466,6 +553,7 @@ int main(int argc, char **argv)
     QString appDir, soundfont, cachePath;
     QStringList files;
     bool levelling = false, verbose = false;
+    int jobs = 1;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         auto value = [&]() -> QString {
@@ -479,6 +567,8 @@ int main(int argc, char **argv)
             soundfont = value();
         else if (args[i] == QLatin1String("--cache"))
             cachePath = value();
+        else if (args[i] == QLatin1String("--jobs"))
+            jobs = value().toInt();
         else if (args[i] == QLatin1String("--level"))
             levelling = true;
         else if (args[i] == QLatin1String("--verbose"))
@@ -488,41 +578,47 @@ int main(int argc, char **argv)
         else
             files << args[i];
     }
-    if (soundfont.isEmpty() || appDir.isEmpty() == files.isEmpty())
+    if (soundfont.isEmpty() || appDir.isEmpty() == files.isEmpty() || jobs < 1)
         usage();
+    MeasurementCache cache(cachePath, measurementKey(soundfont));
 
-    std::unique_ptr<AudioEngine> engine = AudioEngine::createOffline(soundfont);
-    if (!engine->waitUntilReady()) {
+    std::vector<Sound> sounds;
+    if (files.isEmpty()) {
+        AssetRoots::pinForTests(QFileInfo(appDir).absoluteFilePath(), QFileInfo(appDir).absoluteFilePath());
+        sounds = soundsOfTree();
+    } else {
+        for (const QString &file : files)
+            sounds.push_back(Sound{file, file, LoudnessTargets::songLufs});
+    }
+    const std::optional<std::vector<AsPlayed>> results = runAll(sounds, soundfont, cache, levelling, verbose, jobs);
+    if (!results) {
         std::fprintf(stderr, "liedolo-loudness: the soundfont %s does not load\n", qPrintable(soundfont));
         return 1;
     }
-    MeasurementCache cache(cachePath, measurementKey(soundfont));
-    Leveller leveller(*engine, cache, verbose);
 
     if (!files.isEmpty()) {
         int failed = 0;
-        for (const QString &file : files) {
-            const AsPlayed m = leveller.measure(file);
+        for (size_t i = 0; i < sounds.size(); ++i) {
+            const AsPlayed &m = (*results)[i];
             if (m.error.isEmpty())
-                std::printf("%s\t%.2f LUFS\t%.2f dBTP\t%.1f s\n", qPrintable(file), *m.lufs, m.truePeakDbtp, m.seconds);
+                std::printf("%s\t%.2f LUFS\t%.2f dBTP\t%.1f s\n", qPrintable(sounds[i].name), *m.lufs, m.truePeakDbtp,
+                            m.seconds);
             else
-                std::printf("%s\t%s\n", qPrintable(file), qPrintable(m.error)), ++failed;
+                std::printf("%s\t%s\n", qPrintable(sounds[i].name), qPrintable(m.error)), ++failed;
         }
         return failed ? 1 : 0;
     }
 
-    AssetRoots::pinForTests(QFileInfo(appDir).absoluteFilePath(), QFileInfo(appDir).absoluteFilePath());
     std::vector<Measured> all;
     int problems = 0;
-    for (const Sound &sound : soundsOfTree()) {
-        Measured m{sound, levelling ? leveller.level(sound) : leveller.measure(sound.path)};
-        cache.save(); // an interrupted build keeps what it measured
-        const QString problem = loudnessProblem(m.played, sound.targetLufs);
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        Measured m{sounds[i], (*results)[i]};
+        const QString problem = loudnessProblem(m.played, m.sound.targetLufs);
         if (verbose && m.played.error.isEmpty())
-            std::printf("%s\t%.2f LUFS\t%.2f dBTP\t%.1f s\n", qPrintable(sound.name), *m.played.lufs,
+            std::printf("%s\t%.2f LUFS\t%.2f dBTP\t%.1f s\n", qPrintable(m.sound.name), *m.played.lufs,
                         m.played.truePeakDbtp, m.played.seconds);
         if (levelling && !problem.isEmpty()) {
-            std::printf("PROBLEM %s: %s\n", qPrintable(sound.name), qPrintable(problem));
+            std::printf("PROBLEM %s: %s\n", qPrintable(m.sound.name), qPrintable(problem));
             ++problems;
         }
         all.push_back(std::move(m));
