@@ -9,9 +9,11 @@
 // every note picture a page shows must be compiled into the program. Every
 // sound must play at its loudness (LoudnessTargets), measured as the program
 // plays it: with the soundfont of the tree (--loudness-soundfont, by default
-// the tree's own, else the full one it is cut from).
+// the tree's own, else the full one it is cut from), --jobs files at a time
+// (2 by default), each worker with an engine of its own.
 //
-//   liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont F] [--loudness-soundfont F] [--list]
+//   liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont F] [--loudness-soundfont F] [--jobs N]
+//   [--list]
 //
 // Prints one line per problem, naming the file and why; exits 1 if any.
 // --list prints the files it would check (folder/name, one a line) instead.
@@ -32,10 +34,12 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace liedolo;
@@ -109,7 +113,43 @@ public:
             return;
         }
         if (checkSound(what, path))
-            checkLoudness(what, path, c.kind);
+            m_loudness.push_back({what, path, c.kind});
+    }
+
+    // The loudness of every sound that sounds, measured 'jobs' at a time,
+    // each worker with an engine of its own; the problems in the order the
+    // sounds were checked.
+    void checkLoudness(int jobs)
+    {
+        std::vector<QString> problems(m_loudness.size());
+        std::atomic<size_t> next{0};
+        std::atomic<bool> fontFailed{false};
+        auto work = [&] {
+            std::unique_ptr<AudioEngine> engine = AudioEngine::createOffline(m_loudnessSoundfont);
+            if (!engine->waitUntilReady()) {
+                fontFailed = true;
+                return;
+            }
+            for (size_t i; (i = next.fetch_add(1)) < m_loudness.size();) {
+                const LoudnessJob &job = m_loudness[i];
+                const double target = job.kind == AssetKind::BackgroundMusic ? LoudnessTargets::backgroundLufs
+                                                                             : LoudnessTargets::songLufs;
+                problems[i] = loudnessProblem(measureAsPlayed(*engine, job.path), target);
+            }
+        };
+        std::vector<std::thread> workers;
+        for (int w = 0; w < std::max(1, jobs); ++w)
+            workers.emplace_back(work);
+        for (std::thread &worker : workers)
+            worker.join();
+        for (size_t i = 0; i < m_loudness.size(); ++i) {
+            if (fontFailed)
+                problems[i] =
+                    QStringLiteral("loudness not measured: the soundfont %1 does not load").arg(m_loudnessSoundfont);
+            if (!problems[i].isEmpty())
+                problem(m_loudness[i].what, problems[i]);
+        }
+        m_loudness.clear();
     }
 
     void check(const SheetBarsCheck &c)
@@ -223,28 +263,14 @@ private:
         return sounds;
     }
 
-    void checkLoudness(const QString &what, const QString &path, AssetKind kind)
-    {
-        if (!m_loudnessEngine) {
-            m_loudnessEngine = AudioEngine::createOffline(m_loudnessSoundfont);
-            if (!m_loudnessEngine->waitUntilReady()) {
-                problem(
-                    what,
-                    QStringLiteral("loudness not measured: the soundfont %1 does not load").arg(m_loudnessSoundfont));
-                m_loudnessEngine.reset();
-                return;
-            }
-        }
-        const double target =
-            kind == AssetKind::BackgroundMusic ? LoudnessTargets::backgroundLufs : LoudnessTargets::songLufs;
-        if (const QString why = loudnessProblem(measureAsPlayed(*m_loudnessEngine, path), target); !why.isEmpty())
-            problem(what, why);
-    }
-
     QString m_soundfont;
     QString m_loudnessSoundfont;
     std::unique_ptr<AudioEngine> m_engine;
-    std::unique_ptr<AudioEngine> m_loudnessEngine; // plays as the program does
+    struct LoudnessJob {
+        QString what, path;
+        AssetKind kind;
+    };
+    std::vector<LoudnessJob> m_loudness; // measured at the end, by checkLoudness()
     int m_problems = 0;
     int m_checked = 0;
 };
@@ -258,7 +284,7 @@ QString entryName(const CataloguePage &page, const SongEntry &entry)
 void usage()
 {
     std::fprintf(stderr, "usage: liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont <sf2>] "
-                         "[--loudness-soundfont <sf2>] [--list]\n");
+                         "[--loudness-soundfont <sf2>] [--jobs N] [--list]\n");
     std::exit(2);
 }
 
@@ -281,6 +307,7 @@ int main(int argc, char **argv)
     QString soundfont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2"); // small: loads fast
     QString loudnessSoundfont;
     QSet<int> sections;
+    int jobs = 2; // the loudness is measured on this many threads
     bool listOnly = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -295,6 +322,8 @@ int main(int argc, char **argv)
             soundfont = value();
         else if (args[i] == QLatin1String("--loudness-soundfont"))
             loudnessSoundfont = value();
+        else if (args[i] == QLatin1String("--jobs"))
+            jobs = value().toInt();
         else if (args[i] == QLatin1String("--list"))
             listOnly = true;
         else if (args[i] == QLatin1String("--sections")) {
@@ -391,6 +420,7 @@ int main(int argc, char **argv)
         checker.check(c);
     for (const SheetBarsCheck &c : sheetBars)
         checker.check(c);
+    checker.checkLoudness(jobs);
 
     std::printf("asset check: %d songs, %d files checked in %s, %d problem(s)\n", songs, checker.checked(),
                 qPrintable(appDir), checker.problems());
