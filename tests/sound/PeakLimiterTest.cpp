@@ -71,3 +71,22 @@ TEST(PeakLimiter, LoudSoundStaysUnderTheCeilingAndRecovers)
         EXPECT_EQ(out[late], in[late - 2 * delay]) << "amplitude " << amplitude;
     }
 }
+
+// A sound cut short in the middle of a loud passage: what the limiter held
+// of it is dropped, and the sound started in its place passes as it would
+// after silence (the live output's fade and the recording tests count on
+// the new sound coming out as an offline render of it alone).
+TEST(PeakLimiter, AfterDroppingWhatItHeldTheNextSoundPassesAtFullGain)
+{
+    PeakLimiter limiter;
+    std::vector<float> loud = sine(4.0f, 4800 + 7); // cut off mid-wave, the gain held down
+    limited(limiter, loud);
+    limiter.dropHeld();
+    std::vector<float> in = sine(0.5f, 4900);
+    in.erase(in.begin(), in.begin() + 200); // it starts mid-wave too, not at a zero
+    const std::vector<float> out = limited(limiter, in);
+    for (int i = 0; i < delay; ++i)
+        ASSERT_EQ(out[size_t(2 * i)], 0.0f) << "frame " << i << " holds the old sound";
+    for (size_t i = 2 * delay; i < out.size(); ++i)
+        ASSERT_EQ(out[i], in[i - 2 * delay]) << "sample " << i;
+}
