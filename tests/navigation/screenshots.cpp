@@ -74,6 +74,15 @@ void grabForTheClass(Navigator &nav, const char *area, const QString &file)
     settle();
 }
 
+// The practice strip open, a little slower and lower, then shut again.
+void grabPractice(Navigator &nav, const QString &file)
+{
+    for (const char *button : {"cmdOefenen", "cmdLangzamer", "cmdLager", "cmdLager"})
+        press(nav, button);
+    grab(nav, file);
+    press(nav, "cmdOefenen");
+}
+
 // The sung version playing with its words lit, a little into the song, then
 // (on a large screen) the lyrics as the class sees them; stops it again.
 void grabSingAlong(Navigator &nav, testing::RecordingPlayer &songs, const QString &out, const QString &suffix,
@@ -83,6 +92,7 @@ void grabSingAlong(Navigator &nav, testing::RecordingPlayer &songs, const QStrin
     press(nav, "cmdZang");
     QTest::qWait(3 * SingAlong::tickMs);
     grab(nav, out + "/player-lit" + suffix);
+    grabPractice(nav, out + "/player-practice" + suffix);
     if (forTheClass)
         grabForTheClass(nav, "txtTekst", out + "/class-lyrics" + suffix);
     songs.stop();

@@ -73,6 +73,10 @@ PlayerPage::PlayerPage(ScreenId id, Navigator &navigator, Session &session)
         m_imgNoten->viewport()->installEventFilter(this);
     }
     connect(addButton("cmdEinde"), &QPushButton::clicked, this, &PlayerPage::leave);
+    m_practice = addPracticeStrip();
+    connect(m_practice, &PracticeStrip::practiceChanged, this,
+            [this](int tempoPercent, int semitones) { m_session.music().practise(tempoPercent, semitones); });
+    connect(m_practice, &PracticeStrip::printRequested, this, &PlayerPage::printSong);
 }
 
 Button *PlayerPage::addPlaceButton(const QString &name, int place)
@@ -213,6 +217,11 @@ void PlayerPage::showSheetMusic(bool sheet)
     m_txtTekst->setVisible(!sheet);
     setShown(m_cmdTekst, sheet);
     setShown(m_cmdNoten, !sheet);
+}
+
+void PlayerPage::printSong()
+{
+    // The song on paper comes with the printing work.
 }
 
 void PlayerPage::leave()
