@@ -11,7 +11,7 @@ namespace {
 std::vector<int> tempoSteps(const ScreenLayout &layout)
 {
     std::vector<int> tempos;
-    for (const QString prefix = QStringLiteral("practice.tempo.");; ) {
+    for (const QString prefix = QStringLiteral("practice.tempo.");;) {
         const auto it = layout.numbers.find(prefix + QString::number(tempos.size()));
         if (it == layout.numbers.end())
             break;
@@ -40,12 +40,15 @@ void setShown(QWidget *widget, bool shown)
 } // namespace
 
 PracticeStrip::PracticeStrip(const Parts &parts, const ScreenLayout &layout, QObject *parent)
-    : QObject(parent), m_parts(parts), m_tempos(tempoSteps(layout)),
-      m_lowestKey(layout.number(QStringLiteral("practice.lowestKey"))),
-      m_highestKey(layout.number(QStringLiteral("practice.highestKey"))),
-      m_tempoShown(layout.text(QStringLiteral("practice.tempoShown"))),
-      m_tempoName(layout.text(QStringLiteral("practice.tempoName"))),
-      m_keyName(layout.text(QStringLiteral("practice.keyName"))), m_tempoStep(m_tempos.size() - 1)
+    : QObject(parent)
+    , m_parts(parts)
+    , m_tempos(tempoSteps(layout))
+    , m_lowestKey(layout.number(QStringLiteral("practice.lowestKey")))
+    , m_highestKey(layout.number(QStringLiteral("practice.highestKey")))
+    , m_tempoShown(layout.text(QStringLiteral("practice.tempoShown")))
+    , m_tempoName(layout.text(QStringLiteral("practice.tempoName")))
+    , m_keyName(layout.text(QStringLiteral("practice.keyName")))
+    , m_tempoStep(m_tempos.size() - 1)
 {
     m_parts.panel->setAccessibleName(layout.text(QStringLiteral("practice.stripName")));
     for (TextLabel *label : {m_parts.tempo, m_parts.key})
