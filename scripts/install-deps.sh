@@ -8,7 +8,7 @@ libfluidsynth-dev fluidsynth libmpg123-dev libsoxr-dev librubberband-dev librubb
 fluid-soundfont-gm timgm6mb-soundfont
 abcmidi abcm2ps espeak-ng sox lame imagemagick librsvg2-bin praat rubberband-cli
 fonts-liberation2 fonts-noto-color-emoji fonts-dejavu-core
-pulseaudio pulseaudio-utils mpg123 xvfb xauth dbus-daemon libgtest-dev
+pulseaudio pulseaudio-utils mpg123 xvfb xauth dbus-daemon libgtest-dev poppler-utils
 clang-format dpkg-dev lintian desktop-file-utils appstream x11-utils xdotool strace procps libxcb1-dev"
 missing=""
 for p in $PKGS; do
