@@ -6,10 +6,13 @@
 #include "SongPrint.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -153,6 +156,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PrintCase{"jacob", 2, "the words on page 1, the sheet on page 2"},
                       PrintCase{"zuszus", 2, "kind voor kind: no sheet, so many verses that they run onto page 2"}),
     [](const ::testing::TestParamInfo<PrintCase> &printCase) { return std::string(printCase.param.stem); });
+
+// What the button does: the dialog comes up, and closed without printing it
+// leaves no file behind.
+TEST(SongPrintDialog, CancelledPrintsNothing)
+{
+    AssetRoots::pinForTests(QStringLiteral(LIEDOLO_APP_DIR), QStringLiteral(LIEDOLO_APP_DIR));
+    const SongEntry *song = songByStem(QStringLiteral("jacob"));
+    ASSERT_NE(song, nullptr);
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    bool shown = false;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
+    cancel.start(50);
+    EXPECT_FALSE(SongPrint::printWithDialog(*song, nullptr));
+    cancel.stop();
+    QDir::setCurrent(before);
+    AssetRoots::unpin();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
 
 int main(int argc, char **argv)
 {
