@@ -3,6 +3,7 @@
 #include "ClassView.h"
 #include "DesignCanvas.h"
 #include "Navigator.h"
+#include "SongPrint.h"
 
 #include <QMouseEvent>
 
@@ -221,7 +222,8 @@ void PlayerPage::showSheetMusic(bool sheet)
 
 void PlayerPage::printSong()
 {
-    // The song on paper comes with the printing work.
+    if (const SongEntry *entry = song())
+        SongPrint::printWithDialog(*entry, this);
 }
 
 void PlayerPage::leave()
