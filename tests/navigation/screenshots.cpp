@@ -11,7 +11,7 @@
 #include "Catalogue.h"
 #include "SearchScreen.h"
 #include "SingAlong.h"
-#include "SongPrint.h"
+#include "PrintedSong.h"
 #include "StartScreen.h"
 
 #include <QAbstractScrollArea>
@@ -164,19 +164,10 @@ void grabSheetMusic(Navigator &nav, const QString &file)
 // to one, each page rendered at a modest resolution.
 int printPages(const QString &out)
 {
-    const SongEntry *jacob = nullptr;
-    for (const CatalogueSection &section : SongCatalogue::instance().sections())
-        for (const CataloguePage &page : section.pages)
-            for (const SongEntry &entry : page.entries)
-                if (entry.stem == QLatin1String("jacob"))
-                    jacob = &entry;
+    const SongEntry *jacob = testing::songByStem(QStringLiteral("jacob"));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("jacob.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    const int pages = jacob ? SongPrint::paint(*jacob, printer) : 0;
+    const int pages = jacob ? testing::printToPdf(*jacob, pdf).pages : 0;
     for (int page = 1; page <= pages; ++page) {
         const QString number = QString::number(page), file = out + QStringLiteral("/print-page") + number;
         if (QProcess::execute(QStringLiteral("pdftoppm"),

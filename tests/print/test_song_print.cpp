@@ -3,6 +3,7 @@
 
 #include "Catalogue.h"
 #include "Layout.h"
+#include "PrintedSong.h"
 #include "SongPrint.h"
 
 #include <QApplication>
@@ -18,18 +19,9 @@
 #include <vector>
 
 using namespace liedolo;
+using namespace liedolo::testing;
 
 namespace {
-
-const SongEntry *songByStem(const QString &stem)
-{
-    for (const CatalogueSection &section : SongCatalogue::instance().sections())
-        for (const CataloguePage &page : section.pages)
-            for (const SongEntry &entry : page.entries)
-                if (entry.stem == stem)
-                    return &entry;
-    return nullptr;
-}
 
 // What a poppler tool writes to its output; the test fails where it fails.
 QString poppler(const QString &tool, const QStringList &arguments)
@@ -102,12 +94,9 @@ TEST_P(SongPrintTest, TitleAndEveryVerseAsTextThenTheSheetAtPrintResolution)
     ASSERT_NE(song, nullptr);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("lied.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    const int painted = SongPrint::paint(*song, printer);
-    ASSERT_TRUE(printer.printerState() != QPrinter::Error);
+    const PrintedPdf printed = printToPdf(*song, pdf);
+    const int painted = printed.pages;
+    ASSERT_FALSE(printed.printerError);
     ASSERT_TRUE(QFile::exists(pdf));
     const int pages = pageCount(pdf);
     EXPECT_EQ(pages, painted);
