@@ -32,11 +32,6 @@ QString keyShown(int semitones)
     return QStringLiteral("0");
 }
 
-void setShown(QWidget *widget, bool shown)
-{
-    widget->setVisible(shown);
-    widget->setEnabled(shown);
-}
 } // namespace
 
 PracticeStrip::PracticeStrip(const Parts &parts, const ScreenLayout &layout, QObject *parent)

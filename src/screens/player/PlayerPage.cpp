@@ -25,12 +25,6 @@ QString controlName(PlayerButton button)
     return {};
 }
 
-void setShown(QWidget *widget, bool shown)
-{
-    widget->setVisible(shown);
-    widget->setEnabled(shown);
-}
-
 // The sheet music is drawn at a whole multiple of the lyrics area's width in
 // pixels, so it stays sharp on screens larger than full HD; it is shown at
 // the area's width, whatever multiple the file holds.
