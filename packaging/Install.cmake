@@ -99,9 +99,9 @@ finds every song of the series by its title.
 It plays its songs with a soundfont of its own; a General MIDI soundfont of
 the system is used only where that file is missing.")
 # The libraries the program links come from dpkg-shlibdeps (Qt, FluidSynth,
-# mpg123, soxr, the PulseAudio client); these are what it opens by name: the
-# Dutch texts of the toolkit's dialogs and the font its screens were designed
-# for. Its own soundfont comes with it; a system one (the small one first) is
+# mpg123, soxr, the time stretcher librubberband2, the PulseAudio client);
+# these are what it opens by name: the Dutch texts of the toolkit's dialogs
+# and the font its screens were designed for. Its own soundfont comes with it; a system one (the small one first) is
 # only the fallback, so it is a suggestion.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation2")

@@ -4,11 +4,11 @@
 set -e
 PKGS="build-essential cmake ninja-build pkg-config git python3
 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-libfluidsynth-dev fluidsynth libmpg123-dev libsoxr-dev libpulse-dev
+libfluidsynth-dev fluidsynth libmpg123-dev libsoxr-dev librubberband-dev librubberband2 libpulse-dev
 fluid-soundfont-gm timgm6mb-soundfont
 abcmidi abcm2ps espeak-ng sox lame imagemagick librsvg2-bin praat rubberband-cli
 fonts-liberation2 fonts-noto-color-emoji fonts-dejavu-core
-pulseaudio pulseaudio-utils mpg123 xvfb xauth dbus-daemon libgtest-dev
+pulseaudio pulseaudio-utils mpg123 xvfb xauth dbus-daemon libgtest-dev poppler-utils
 clang-format dpkg-dev lintian desktop-file-utils appstream x11-utils xdotool strace procps libxcb1-dev"
 missing=""
 for p in $PKGS; do

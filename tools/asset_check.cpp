@@ -5,12 +5,14 @@
 // their first seconds when played by the program's own sound engine. Every
 // song with a title must have lyrics, every version of a song with lyrics
 // must have its timed words beside it (the lyrics' lines, times rising), every
-// sheet of music its bars (inside the sheet, as many as the versions play), and
-// every note picture a page shows must be compiled into the program. Every
-// sound must play at its loudness (LoudnessTargets), measured as the program
-// plays it: with the soundfont of the tree (--loudness-soundfont, by default
-// the tree's own, else the full one it is cut from), --jobs files at a time
-// (2 by default), each worker with an engine of its own.
+// sheet of music its bars (inside the sheet, as many as the versions play) and
+// its print sheet (as wide as the print layout's sheet area at its
+// resolution), and every note picture a page shows must be compiled into the
+// program. Every sound must play at its loudness (LoudnessTargets), measured
+// as the program plays it: with the soundfont of the tree
+// (--loudness-soundfont, by default the tree's own, else the full one it is
+// cut from), --jobs files at a time (2 by default), each worker with an engine
+// of its own.
 //
 //   liedolo-assetcheck --app <program folder> [--sections 1,2] [--soundfont F] [--loudness-soundfont F] [--jobs N]
 //   [--list]
@@ -20,6 +22,7 @@
 
 #include "AudioEngine.h"
 #include "Catalogue.h"
+#include "Layout.h"
 #include "LoudnessMeter.h"
 #include "SoundWarning.h"
 #include "TimedLyrics.h"
@@ -182,6 +185,31 @@ public:
                                   .arg(timed->barStarts().size())
                                   .arg(bars->size()));
         }
+    }
+
+    // The sheet for paper: at least as many pixels wide as the print
+    // layout's sheet area takes at the print resolution.
+    void checkPrintSheet(const SheetBarsCheck &c)
+    {
+        ++m_checked;
+        const AssetFile file = printSheetFile(c.sheet);
+        const QString path = SongCatalogue::instance().assetPath(AssetKind::SheetMusic, file);
+        const QString what = QStringLiteral("%1/%2 (%3)").arg(file.folder, file.name, c.owner);
+        if (!QFileInfo(path).isFile()) {
+            problem(what, QStringLiteral("missing: no file %1").arg(path));
+            return;
+        }
+        QImageReader reader(path);
+        const QSize size = reader.size();
+        if (!size.isValid() || reader.format() != "png") {
+            problem(what, QStringLiteral("not a PNG picture: %1").arg(reader.errorString()));
+            return;
+        }
+        const ScreenLayout &paper = screenLayout(QStringLiteral("print"));
+        const int areaTwips = paper.element(QStringLiteral("imgNoten")).rect.width;
+        const int needed = int(std::ceil(areaTwips * paper.number(QStringLiteral("sheetDpi")) / 1440.0));
+        if (size.width() < needed)
+            problem(what, QStringLiteral("%1 pixels wide, the printed sheet needs %2").arg(size.width()).arg(needed));
     }
 
     void check(const TimedWordsCheck &c)
@@ -410,16 +438,20 @@ int main(int argc, char **argv)
             std::printf("%s/%s\n", qPrintable(c.file.folder), qPrintable(c.file.name.trimmed()));
         for (const TimedWordsCheck &c : timedWords)
             std::printf("%s/%s\n", qPrintable(c.file.folder), qPrintable(c.file.name));
-        for (const SheetBarsCheck &c : sheetBars)
+        for (const SheetBarsCheck &c : sheetBars) {
             std::printf("%s/%s\n", qPrintable(c.sheet.folder), qPrintable(sheetBarsFile(c.sheet).name));
+            std::printf("%s/%s\n", qPrintable(c.sheet.folder), qPrintable(printSheetFile(c.sheet).name));
+        }
         return 0;
     }
     for (const Check &c : unique)
         checker.check(c);
     for (const TimedWordsCheck &c : timedWords)
         checker.check(c);
-    for (const SheetBarsCheck &c : sheetBars)
+    for (const SheetBarsCheck &c : sheetBars) {
         checker.check(c);
+        checker.checkPrintSheet(c);
+    }
     checker.checkLoudness(jobs);
 
     std::printf("asset check: %d songs, %d files checked in %s, %d problem(s)\n", songs, checker.checked(),

@@ -7,7 +7,9 @@ folder tree, at the size the screens (content/catalogue.json and
 content/layout.json) show it:
 
   Picture, Decoration        GIF painted by liedolo-paint from a picture spec
-  SheetMusic                 GIF engraved by abcm2ps (SVG) and rsvg-convert
+  SheetMusic                 GIF engraved by abcm2ps (SVG) and rsvg-convert,
+                             and beside it the same engraving as a PNG at
+                             print resolution (<name>.print.png)
   NormalTune                 MIDI by abc2midi: melody, chords and bass
   ExtraTune                  MIDI by abc2midi: another arrangement with drums
                              (both in the instruments and groove of the
@@ -1035,6 +1037,7 @@ def make_sheet(job, work):
     if further_verses(abc):
         best = engrave(abc, best["scale"], best["bars"], sheet_width, work, job["label"], verses=True) or best
     png, width, height, cut = rasterise(best["svg"], job["label"])
+    write_print_sheet(job, work, best["svg"], width / SHEET_PIXEL_RATIO)
     out = pathlib.Path(work) / "sheet.gif"
     full_width, margin = sheet_width * SHEET_PIXEL_RATIO, 4 * SHEET_PIXEL_RATIO
     resize = [] if width <= full_width - 2 * margin else ["-resize", "%dx" % (full_width - 2 * margin)]
@@ -1051,6 +1054,29 @@ def make_sheet(job, work):
 # Where a sheet's bar boxes are written in the work folder; run_job puts them
 # beside the sheet, under its name with .bars.
 SHEET_BARS = "sheet.bars"
+# The same for the sheet at print resolution, under its name with .print.png.
+PRINT_SHEET = "sheet.print.png"
+
+
+def print_sheet_pixels(layouts):
+    """How wide the printed sheet must be in pixels: the print layout's
+    sheet area at its resolution."""
+    width_twips = layouts.element("print", "imgNoten")["rect"][2]
+    dpi = layouts.number("print", "sheetDpi")
+    return -(-width_twips * dpi // 1440)
+
+
+def write_print_sheet(job, work, svg, ink_width):
+    """The engraving cut to its ink, its ink at least as wide as the printed
+    sheet area holds at print resolution; grey, so it stays small."""
+    full = pathlib.Path(work) / "print-full.png"
+    # The screen's cut to the ink may have taken an edge pixel of smoothing
+    # either side: a pixel less of ink keeps the print from falling short.
+    zoom = job["print_width"] / (ink_width - 1)
+    run_ok(["rsvg-convert", "--zoom", "%.4f" % zoom, "--background-color", "white", "-o", str(full), str(svg)],
+           job["label"])
+    run_ok(["convert", str(full), "-trim", "+repage", "-colorspace", "Gray", "-depth", "8",
+            str(pathlib.Path(work) / PRINT_SHEET)], job["label"])
 
 
 def write_sheet_bars(job, work, svg, cut, resize, offset):
@@ -1203,7 +1229,7 @@ def run_job(job):
         os.replace(tmp, target)
         # The timed words go beside the sound they were timed for, the bars
         # beside their sheet.
-        for companion, suffix in ((TIMED_WORDS, ".lrc"), (SHEET_BARS, ".bars")):
+        for companion, suffix in ((TIMED_WORDS, ".lrc"), (SHEET_BARS, ".bars"), (PRINT_SHEET, ".print.png")):
             if (pathlib.Path(work) / companion).exists():
                 shutil.copyfile(pathlib.Path(work) / companion, tmp)
                 os.replace(tmp, target.with_suffix(suffix))
@@ -1442,7 +1468,8 @@ def main():
                 parts += [script_hash, paint_hash, "%dx%d" % tuple(job["size"]), job["spec"]]
             elif req["kind"] == "SheetMusic":
                 job["size"] = req["size"]
-                parts += [script_hash, "%dx%d" % tuple(job["size"])]
+                job["print_width"] = print_sheet_pixels(layouts)
+                parts += [script_hash, "%dx%d" % tuple(job["size"]), "print %d" % job["print_width"]]
             elif req["kind"] == "SungVersion":
                 job["soundfont"] = os.path.abspath(args.soundfont)
                 parts += [sing_hash, job["soundfont"]]

@@ -360,6 +360,24 @@ int childSung()
     return 0;
 }
 
+// The engine alone playing "Vader Jacob" sung with practice settings
+// ("practice:<percent>:<semitones>").
+int childPractice(const QString &mode)
+{
+    const QStringList parts = mode.split(QLatin1Char(':'));
+    if (parts.size() != 3)
+        return 2;
+    auto engine = AudioEngine::createLive(benchSoundfont());
+    engine->waitUntilReady();
+    auto player = engine->createPlayer();
+    player->setTempoPercent(parts[1].toInt());
+    player->setTransposeSemitones(parts[2].toInt());
+    player->setFileName(QStringLiteral("Geluid3/jacob.mp3"));
+    player->play();
+    std::printf("%.4f\n", cpuPercentOver("self"));
+    return 0;
+}
+
 // The reference: mpg123 playing the same file, as often, to the same server.
 double mpg123Cpu()
 {
@@ -519,6 +537,29 @@ double serverIdle(const std::string &serverPid)
     return 100 * (cpuSeconds(serverPid) - s0) / (ms(Clock::now() - t0) / 1000);
 }
 
+// Practice settings against the song's own tempo and key, taking turns.
+void practiceFigures(const char *self)
+{
+    struct Setting {
+        const char *mode;
+        const char *label;
+    };
+    const Setting settings[] = {
+        {"practice:100:0", "CPU, sung \"Vader Jacob\", own tempo and key:     "},
+        {"practice:75:0", "CPU, sung \"Vader Jacob\", tempo 75 %:           "},
+        {"practice:100:-3", "CPU, sung \"Vader Jacob\", 3 semitones lower:    "},
+    };
+    std::vector<std::vector<double>> seen(std::size(settings));
+    for (int run = 0; run < 3; ++run)
+        for (size_t i = 0; i < std::size(settings); ++i)
+            if (const auto figures = runChild(self, QString::fromLatin1(settings[i].mode)); figures.size() == 1)
+                seen[i].push_back(figures[0]);
+    const double own = median(seen[0]);
+    for (size_t i = 0; i < std::size(settings); ++i)
+        std::printf("%s%7.3f %% of a core (%+.3f)%s\n", settings[i].label, median(seen[i]), median(seen[i]) - own,
+                    i == 0 ? "" : "   target <= +15");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -543,7 +584,13 @@ int main(int argc, char **argv)
             return childPlaying(mode == "lit");
         if (mode == "sung")
             return childSung();
+        if (mode.starts_with("practice:"))
+            return childPractice(QString::fromStdString(mode));
         return 2;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--practice") {
+        practiceFigures(argv[0]);
+        return 0;
     }
     const QString song = firstFile(QStringLiteral("Geluid"), QStringLiteral("*.mid"));
     if (song.isEmpty() || serverPid.empty()) {

@@ -3,9 +3,11 @@
 # virtual display, from the program's folder (it plays the asset tree's files).
 # As on a desktop, the server suspends a sink that has played nothing for a
 # second, so the idle figure shows what a stream that keeps writing costs it.
-# Usage: bench/sound/lean_bench.sh <build dir>    (assets built, bench_lean built)
+# Usage: bench/sound/lean_bench.sh <build dir> [--practice]    (assets built, bench_lean built)
+# With --practice only the processor time of the practice tempo and key.
 set -eu
 BUILD=$(cd "$1" && pwd)
+shift
 BENCH=$(find "$BUILD" -name bench_lean -type f -perm -u+x | head -n 1)
 [ -n "$BENCH" ] || { echo "bench_lean not built in $BUILD"; exit 1; }
 WORK=$(mktemp -d)
@@ -23,4 +25,4 @@ for _ in $(seq 50); do [ -S "$SOCKET" ] && break; sleep 0.1; done
 export PULSE_SERVER="unix:$SOCKET" LIEDOLO_BENCH_SINK=t LIEDOLO_BENCH_SERVER_PID=$PA_PID
 cd "$BUILD/app"
 # A session bus of its own too, as on a desktop.
-dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" "$BENCH"
+dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" "$BENCH" "$@"

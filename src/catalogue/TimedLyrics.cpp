@@ -91,6 +91,8 @@ AssetFile timedWordsFile(const AssetFile &sound) { return besideWithSuffix(sound
 
 AssetFile sheetBarsFile(const AssetFile &sheet) { return besideWithSuffix(sheet, QStringLiteral(".bars")); }
 
+AssetFile printSheetFile(const AssetFile &sheet) { return besideWithSuffix(sheet, QStringLiteral(".print.png")); }
+
 std::optional<std::vector<QRect>> readSheetBars(const QString &path, QString *error)
 {
     QFile file(path);

@@ -39,6 +39,9 @@ AssetFile timedWordsFile(const AssetFile &sound);
 // line "x y width height" per bar of the song, in the sheet's own pixels.
 AssetFile sheetBarsFile(const AssetFile &sheet);
 std::optional<std::vector<QRect>> readSheetBars(const QString &path, QString *error = nullptr);
+// The same sheet for paper lies beside it, under its name with .print.png:
+// drawn at print resolution for the print layout's sheet area.
+AssetFile printSheetFile(const AssetFile &sheet);
 
 class TimedLyrics {
 public:

@@ -50,9 +50,16 @@ void Music::arrive(const MusicIntent &intent, bool fromMenu)
     }
 }
 
+void Music::practise(int tempoPercent, int semitones)
+{
+    m_songs->setTempoPercent(tempoPercent);
+    m_songs->setTransposeSemitones(semitones);
+}
+
 void Music::leave(const MusicIntent &intent)
 {
     using Leaving = MusicIntent::Leaving;
+    practise(Player::ownTempoPercent, 0);
     if (intent.leaving == Leaving::Silence)
         return silence();
     if (intent.leaving == Leaving::Leave)

@@ -31,6 +31,9 @@ public:
     void toggleBackgroundMusic();
     // Silences both players: the run is ending.
     void silence();
+    // The song player plays slower or faster, lower or higher, from where it
+    // is; every screen that goes hands it back at the song's own.
+    void practise(int tempoPercent, int semitones);
 
     // A screen with this intent is built; 'fromMenu': the main menu was in
     // front until now.

@@ -60,16 +60,30 @@ public:
 
     int playState() const override { return m_track->state(); }
 
+    // The frames heard so far, mapped through the tempo changes to the song's own time.
     std::optional<double> heardSeconds() const override
     {
         if (m_track->state() != Playing)
             return std::nullopt;
         const int64_t mixed = int64_t(m_track->mixedFrames.load(std::memory_order_relaxed));
         const int64_t pass = int64_t(m_track->passFrames.load(std::memory_order_relaxed));
-        int64_t heard = std::max<int64_t>(0, mixed - m_core->mixer.unheardFrames());
+        const int64_t heard = std::max<int64_t>(0, mixed - m_core->mixer.unheardFrames());
+        int64_t song = m_track->clock.songFrameAt(heard);
         if (pass > 0)
-            heard %= pass;
-        return double(heard) / AudioEngine::sampleRate;
+            song %= pass;
+        return double(song) / AudioEngine::sampleRate;
+    }
+
+    void setTempoPercent(int percent) override
+    {
+        m_track->tempoPercent.store(Practice::clampPercent(percent), std::memory_order_relaxed);
+        m_core->loader.practiceChanged(m_track);
+    }
+
+    void setTransposeSemitones(int semitones) override
+    {
+        m_track->transposeSemitones.store(Practice::clampSemitones(semitones), std::memory_order_relaxed);
+        m_core->loader.practiceChanged(m_track);
     }
 
 private:

@@ -45,4 +45,18 @@ size_t AudioRing::read(float *interleaved, size_t frames)
     return frames;
 }
 
+size_t AudioRing::skip(size_t frames)
+{
+    const size_t read = m_read.load(std::memory_order_relaxed);
+    frames = std::min(frames, available());
+    m_read.store(read + frames, std::memory_order_release);
+    return frames;
+}
+
+void AudioRing::reset()
+{
+    m_read.store(0, std::memory_order_relaxed);
+    m_written.store(0, std::memory_order_release);
+}
+
 } // namespace liedolo

@@ -21,6 +21,12 @@ public:
     // Both return how many frames they moved: at most what fits or is there.
     size_t write(const float *interleaved, size_t frames);
     size_t read(float *interleaved, size_t frames);
+    // The reader's side: passes over up to 'frames' frames unread.
+    size_t skip(size_t frames);
+    // Frames read since the ring was made or emptied; any thread.
+    size_t readCount() const { return m_read.load(std::memory_order_acquire); }
+    // Empties the ring; only while neither side uses it.
+    void reset();
 
 private:
     std::vector<float> m_samples;

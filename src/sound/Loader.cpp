@@ -126,6 +126,8 @@ void Loader::play(std::shared_ptr<Track> track, uint64_t generation, QString pat
     queue({Request::Play, std::move(track), generation, std::move(path)});
 }
 
+void Loader::practiceChanged(std::shared_ptr<Track> track) { queue({Request::Practice, std::move(track), 0, {}}); }
+
 void Loader::queue(Request request)
 {
     {
@@ -150,7 +152,7 @@ void Loader::quit()
 // else until the next request.
 std::optional<std::chrono::milliseconds> Loader::nextWakeUp() const
 {
-    if (!m_backlog.empty())
+    if (!m_backlog.empty() || practiceWaits())
         return feedInterval;
     std::optional<std::chrono::milliseconds> wakeUp;
     if (!m_sounds.empty())
@@ -230,6 +232,7 @@ void Loader::handle(const Request &r)
     case Request::Add: attach(r.track); break;
     case Request::Remove: detach(*r.track); break;
     case Request::Play: preparePlay(r); break;
+    case Request::Practice: break; // taken up as the feeds are topped up
     }
 }
 
@@ -313,7 +316,7 @@ void Loader::prepareMp3(const Request &r)
     auto stream = Mp3Stream::open(r.path, engine::playCount, engine::sampleRate, &reason);
     if (!stream)
         return fail(r, reason);
-    auto feed = std::make_unique<Mp3Feed>(std::move(stream), mp3RingFrames);
+    auto feed = std::make_unique<Mp3Feed>(std::move(stream), mp3RingFrames, r.track->practice());
     feed->fill(mp3StartFrames);
     MixerCommand c;
     c.kind = MixerCommand::StartMp3;
@@ -441,14 +444,29 @@ void Loader::flushBacklog()
         m_backlog.pop_front();
 }
 
-// Returns whether any MP3 is still being decoded.
+// Returns whether any MP3 is still being decoded. A sung version whose
+// player has new practice settings is made anew from where the mixer is,
+// with as much at once as a new play starts with.
 bool Loader::topUpFeeds()
 {
     bool more = false;
-    for (auto &sound : m_sounds)
-        if (sound->mp3 && !sound->released.load(std::memory_order_acquire))
-            more = sound->mp3->fill() || more;
+    for (auto &sound : m_sounds) {
+        if (!sound->mp3 || sound->released.load(std::memory_order_acquire))
+            continue;
+        if (const Practice wanted = sound->track->practice(); wanted != sound->mp3->practice())
+            sound->mp3->retune(wanted, mp3StartFrames);
+        more = sound->mp3->fill() || more;
+    }
     return more;
+}
+
+// A sung version waits for the mixer to take up its last change before the
+// newest can be made.
+bool Loader::practiceWaits() const
+{
+    return std::any_of(m_sounds.begin(), m_sounds.end(), [](const auto &s) {
+        return s->mp3 && !s->released.load(std::memory_order_acquire) && s->track->practice() != s->mp3->practice();
+    });
 }
 
 // Frees what the mixer has let go of.

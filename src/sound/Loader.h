@@ -38,6 +38,9 @@ public:
     void addTrack(std::shared_ptr<Track> track);
     void removeTrack(std::shared_ptr<Track> track);
     void play(std::shared_ptr<Track> track, uint64_t generation, QString path);
+    // The track's practice settings changed: a sung version playing on it is
+    // made anew from where it is.
+    void practiceChanged(std::shared_ptr<Track> track);
 
     // The loader thread's body: loads the soundfont, then serves requests
     // and feeds the mixer until quit().
@@ -49,7 +52,7 @@ public:
 
 private:
     struct Request {
-        enum Kind { Add, Remove, Play };
+        enum Kind { Add, Remove, Play, Practice };
         Kind kind = Add;
         std::shared_ptr<Track> track;
         uint64_t generation = 0;
@@ -77,6 +80,7 @@ private:
     void send(const MixerCommand &command);
     void flushBacklog();
     bool topUpFeeds();
+    bool practiceWaits() const;
     void collectGarbage();
     void freeSynth(Track &track);
     void pinSongPresets(Track &track, PreparedSound &sound);

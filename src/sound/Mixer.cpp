@@ -120,9 +120,10 @@ void Mixer::apply(const MixerCommand &c)
         m_cutShort = &track;
     m_cutJustNow = true;
     if (c.kind == MixerCommand::StartMidi)
-        track.voice.startMidi(c.synth, c.sound, engine::playCount);
+        track.voice.startMidi(c.synth, c.sound, engine::playCount, track.practice());
     else
         track.voice.startMp3(c.sound);
+    track.clock.restart(track.voice.startPercent());
     track.mixedFrames.store(0, std::memory_order_relaxed);
     track.passFrames.store(c.sound->passFrames(), std::memory_order_relaxed);
     track.voice.soundingGeneration = c.generation;
@@ -182,9 +183,9 @@ bool Mixer::renderTrack(Track &track, float *buf, int frames)
         m_cutJustNow = true;
         return false;
     }
-    const bool ended = voice.render(buf, frames);
-    track.mixedFrames.store(track.mixedFrames.load(std::memory_order_relaxed) + uint64_t(frames),
-                            std::memory_order_relaxed);
+    const uint64_t mixed = track.mixedFrames.load(std::memory_order_relaxed);
+    const bool ended = voice.render(buf, frames, track.practice(), track.clock, int64_t(mixed));
+    track.mixedFrames.store(mixed + uint64_t(frames), std::memory_order_relaxed);
     if (ended)
         track.setStateIf(voice.soundingGeneration, Stopped);
     if (!voice.sounding())

@@ -38,6 +38,7 @@ std::unique_ptr<Mp3Stream> Mp3Stream::open(const QString &path, int passes, int 
     initDecoderLibrary();
     std::unique_ptr<Mp3Stream> s(new Mp3Stream);
     s->m_outputRate = outputRate;
+    s->m_passes = passes;
     s->m_passesLeft = passes;
 
     int err = MPG123_OK;
@@ -211,6 +212,31 @@ bool Mp3Stream::decodeMore()
     if (--m_passesLeft > 0 && passHadSound && mpg123_seek(m_mh, 0, SEEK_SET) >= 0)
         return true;
     m_inputDone = true;
+    return true;
+}
+
+bool Mp3Stream::seek(uint64_t frame)
+{
+    if (m_passFrames == 0)
+        return false;
+    const auto pass = int(frame / m_passFrames);
+    if (pass >= m_passes) {
+        m_pending.clear();
+        m_pendingPos = 0;
+        m_inputDone = m_flushed = true;
+        return true;
+    }
+    const auto sourceFrame = off_t(std::llround(double(frame % m_passFrames) * double(m_rate) / m_outputRate));
+    if (mpg123_seek(m_mh, sourceFrame, SEEK_SET) < 0)
+        return false;
+    if (m_resampler)
+        soxr_clear(m_resampler);
+    m_pending.clear();
+    m_pendingPos = 0;
+    m_passesLeft = m_passes - pass;
+    m_inputDone = m_flushed = false;
+    // The file is known to sound; what is left of this pass may be silent.
+    m_passHadSound = true;
     return true;
 }
 

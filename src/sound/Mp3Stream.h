@@ -27,6 +27,10 @@ public:
     // which hands the sound on to the mixer through an Mp3Feed.
     int read(float *interleaved, int frames);
     bool finished() const { return m_flushed && m_pending.size() == m_pendingPos; }
+    // Goes on from 'frame' frames (at the output rate) into the passes,
+    // dropping what was decoded ahead. False where the file's length is not
+    // known or the decoder cannot seek; the stream then stays where it was.
+    bool seek(uint64_t frame);
 
     long sourceRate() const { return m_rate; }
     // One pass at the output rate, as the decoder measured the file; 0 if
@@ -45,6 +49,7 @@ private:
     long m_rate = 0;
     int m_channels = 0;
     int m_outputRate = 0;
+    int m_passes = 0;
     int m_passesLeft = 0;
     uint64_t m_passFrames = 0;
     bool m_inputDone = false;

@@ -5,6 +5,7 @@
 #include "Synth.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace liedolo {
 
@@ -12,6 +13,8 @@ namespace {
 // How long a synthesizer is still rendered after its last voice ended, for
 // the reverb to fade.
 constexpr int reverbFadeFrames = engine::sampleRate;
+// The drums play the same whatever the key: their keys are instruments.
+constexpr int drumChannel = 9;
 } // namespace
 
 uint64_t Track::begin(int newState)
@@ -34,12 +37,21 @@ bool Track::setStateIf(uint64_t gen, int newState)
     return false;
 }
 
-void TrackVoice::startMidi(fluid_synth_t *synth, PreparedSound *sound, int passes)
+void TrackVoice::startMidi(fluid_synth_t *synth, PreparedSound *sound, int passes, Practice practice)
 {
     silence();
     m_synth = synth;
     m_sound = sound;
-    m_sequencer.start(&sound->midi, passes);
+    m_semitones = practice.semitones;
+    forgetSoundingKeys();
+    m_sequencer.start(&sound->midi, passes, practice.percent);
+}
+
+int TrackVoice::startPercent() const
+{
+    if (m_sound && !m_sound->isMidi())
+        return m_sound->mp3->startPercent();
+    return m_sequencer.percent();
 }
 
 void TrackVoice::startMp3(PreparedSound *sound)
@@ -63,6 +75,7 @@ void TrackVoice::silence()
         m_ringing = false;
         resetSynth();
     }
+    forgetSoundingKeys();
     release();
 }
 
@@ -87,18 +100,35 @@ void TrackVoice::writeSynth(float *out, int frames)
     m_synthFrames += uint64_t(frames);
 }
 
+void TrackVoice::forgetSoundingKeys() { std::memset(m_heldKeys, noKey, sizeof m_heldKeys); }
+
+int TrackVoice::soundingKey(int channel, int key) const
+{
+    const uint8_t held = m_heldKeys[channel][key & 0x7f];
+    if (held != noKey)
+        return held;
+    return channel == drumChannel ? key : std::clamp(key + m_semitones, 0, 127);
+}
+
 void TrackVoice::send(const MidiEvent &e, const uint8_t *sysex)
 {
     const int channel = e.status & 0x0f;
+    const int key = e.data1 & 0x7f;
+    const bool noteOff = (e.status & 0xf0) == 0x80 || ((e.status & 0xf0) == 0x90 && e.data2 == 0);
+    if (noteOff) {
+        fluid_synth_noteoff(m_synth, channel, soundingKey(channel, key));
+        m_heldKeys[channel][key] = noKey;
+        return;
+    }
     switch (e.status & 0xf0) {
-    case 0x80: fluid_synth_noteoff(m_synth, channel, e.data1); break;
-    case 0x90:
-        if (e.data2 == 0)
-            fluid_synth_noteoff(m_synth, channel, e.data1);
-        else
-            fluid_synth_noteon(m_synth, channel, e.data1, e.data2);
+    case 0x90: {
+        m_heldKeys[channel][key] = noKey; // a key struck again starts in the key of now
+        const int sounding = soundingKey(channel, key);
+        m_heldKeys[channel][key] = uint8_t(sounding);
+        fluid_synth_noteon(m_synth, channel, sounding, e.data2);
         break;
-    case 0xa0: fluid_synth_key_pressure(m_synth, channel, e.data1, e.data2); break;
+    }
+    case 0xa0: fluid_synth_key_pressure(m_synth, channel, soundingKey(channel, key), e.data2); break;
     case 0xb0: fluid_synth_cc(m_synth, channel, e.data1, e.data2); break;
     case 0xc0: fluid_synth_program_change(m_synth, channel, e.data1); break;
     case 0xd0: fluid_synth_channel_pressure(m_synth, channel, e.data1); break;
@@ -112,7 +142,11 @@ void TrackVoice::send(const MidiEvent &e, const uint8_t *sysex)
 
 // Each pass starts on a synthesizer as the first found it, as when the file
 // is played anew.
-void TrackVoice::restart() { fluid_synth_system_reset(m_synth); }
+void TrackVoice::restart()
+{
+    fluid_synth_system_reset(m_synth);
+    forgetSoundingKeys();
+}
 
 void TrackVoice::render(int offset, int frames) { writeSynth(m_out + 2 * offset, frames); }
 
@@ -142,19 +176,40 @@ void TrackVoice::ringOut(int frames)
     }
 }
 
-bool TrackVoice::render(float *out, int frames)
+// A new tempo takes over from the block's first frame, a new key from the
+// next note struck; the notes held go on in the key they were struck in.
+void TrackVoice::follow(Practice practice, SongClock &clock, int64_t mixed)
 {
-    if (m_sound && !m_sound->isMidi()) {
-        const int made = m_sound->mp3->read(out, frames);
-        // Short of frames without the end: the loader fell behind, and the
-        // gap stays silent.
-        std::fill(out + 2 * made, out + 2 * frames, 0.0f);
-        if (!m_sound->mp3->ended())
-            return false;
-        release();
-        return true;
-    }
+    m_semitones = practice.semitones;
+    if (practice.percent == m_sequencer.percent())
+        return;
+    clock.change(mixed, m_sequencer.songHundredths(), practice.percent);
+    m_sequencer.setPercent(practice.percent);
+}
+
+// The loader does the stretching and shifting of a sung version; the feed
+// says where a restretched piece takes over.
+bool TrackVoice::renderMp3(float *out, int frames, SongClock &clock, int64_t mixed)
+{
+    Mp3Feed::Splice splice;
+    const int made = m_sound->mp3->read(out, frames, &splice);
+    if (splice.taken)
+        clock.change(mixed + splice.atFrame, splice.songHundredths, splice.percent);
+    // Short of frames without the end: the loader fell behind, and the
+    // gap stays silent.
+    std::fill(out + 2 * made, out + 2 * frames, 0.0f);
+    if (!m_sound->mp3->ended())
+        return false;
+    release();
+    return true;
+}
+
+bool TrackVoice::render(float *out, int frames, Practice practice, SongClock &clock, int64_t mixed)
+{
+    if (m_sound && !m_sound->isMidi())
+        return renderMp3(out, frames, clock, mixed);
     if (m_sequencer.playing()) {
+        follow(practice, clock, mixed);
         m_out = out;
         const int made = m_sequencer.play(frames, *this);
         if (m_sequencer.playing())

@@ -2,6 +2,7 @@
 
 #include "MidiSequencer.h"
 #include "Player.h"
+#include "Practice.h"
 #include "Presets.h"
 
 #include <QString>
@@ -17,8 +18,11 @@ struct PreparedSound;
 // thread): what sounds now, on which synthesizer, and how it ends.
 class TrackVoice final : private MidiSink {
 public:
-    // Both end whatever sounded before, at once.
-    void startMidi(fluid_synth_t *synth, PreparedSound *sound, int passes);
+    TrackVoice() { forgetSoundingKeys(); }
+
+    // Both end whatever sounded before, at once; a song starts at the
+    // practice tempo and key given.
+    void startMidi(fluid_synth_t *synth, PreparedSound *sound, int passes, Practice practice);
     void startMp3(PreparedSound *sound);
     // Ends whatever sounds, at once, and gives the sound back to the loader.
     // A song is given back only once its synthesizer has been reset after
@@ -27,8 +31,12 @@ public:
     bool sounding() const { return m_sound || m_ringing; }
 
     // Writes 'frames' frames into 'out' (silence where there is nothing) and
-    // returns true when the play ended within them.
-    bool render(float *out, int frames);
+    // returns true when the play ended within them. A song follows 'practice'
+    // from the first of them; 'clock' learns where a new tempo takes over,
+    // 'mixed' being the frames made of the play before this call.
+    bool render(float *out, int frames, Practice practice, SongClock &clock, int64_t mixed);
+    // The tempo the sound starts with, for the clock.
+    int startPercent() const;
 
     uint64_t soundingGeneration = 0; // of the play that sounds
 
@@ -42,6 +50,11 @@ private:
     void ringOut(int frames);
     void resetSynth();
     void writeSynth(float *out, int frames);
+    bool renderMp3(float *out, int frames, SongClock &clock, int64_t mixed);
+    void follow(Practice practice, SongClock &clock, int64_t mixed);
+    // The key a note sounds in: transposed, except on the drum channel.
+    int soundingKey(int channel, int key) const;
+    void forgetSoundingKeys();
 
     fluid_synth_t *m_synth = nullptr;
     PreparedSound *m_sound = nullptr;
@@ -50,6 +63,11 @@ private:
     bool m_ringing = false; // the synthesizer still sounds after its song ended
     int m_quietFrames = 0;
     uint64_t m_synthFrames = 0; // rendered by the synthesizer so far
+    int m_semitones = 0;        // the key notes start in now
+    // The key each held note was started in, so that it is released there
+    // whatever the key is by then; noKey where the note is not held.
+    static constexpr uint8_t noKey = 0xff;
+    uint8_t m_heldKeys[16][128];
 };
 
 // One player as the threads share it. The interface thread gives commands by
@@ -71,6 +89,16 @@ struct Track {
     std::atomic<bool> removed{false};
     // The mixer has let go of the track: the loader may free its synthesizer.
     std::atomic<bool> detached{false};
+    // The practice tempo and key, set by the interface thread; the mixer
+    // (MIDI) and the loader (MP3) follow them.
+    std::atomic<int> tempoPercent{100};
+    std::atomic<int> transposeSemitones{0};
+    Practice practice() const
+    {
+        return {tempoPercent.load(std::memory_order_relaxed), transposeSemitones.load(std::memory_order_relaxed)};
+    }
+    // Maps the frames made of the play that sounds to the song's own time.
+    SongClock clock;
 
     uint64_t generation() const { return word.load() >> 8; }
     int state() const { return int(word.load() & 0xff); }

@@ -4,6 +4,8 @@
 #include "Navigator.h"
 #include "SharedPictures.h"
 
+#include <QFrame>
+
 namespace liedolo {
 
 Screen::Screen(ScreenId id, Navigator &navigator, const QString &layoutKind)
@@ -49,6 +51,29 @@ ReadingBox *Screen::addReadingBox(const QString &name)
 ScrollingPicture *Screen::addScrollingPicture(const QString &name)
 {
     return place(new ScrollingPicture(name), m_layout.element(name).rect);
+}
+
+PracticeStrip *Screen::addPracticeStrip()
+{
+    PracticeStrip::Parts parts;
+    parts.open = addButton(QStringLiteral("cmdOefenen"));
+    const ElementLayout &panel = m_layout.element(QStringLiteral("fraOefenen"));
+    auto *frame = place(new QFrame, panel.rect);
+    frame->setObjectName(panel.name);
+    frame->setFrameShape(QFrame::Box);
+    frame->setAutoFillBackground(true);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, parseColour(panel.background));
+    frame->setPalette(palette);
+    parts.panel = frame;
+    parts.slower = addButton(QStringLiteral("cmdLangzamer"));
+    parts.tempo = addLabel(QStringLiteral("lblTempo"));
+    parts.faster = addButton(QStringLiteral("cmdSneller"));
+    parts.lower = addButton(QStringLiteral("cmdLager"));
+    parts.key = addLabel(QStringLiteral("lblToon"));
+    parts.higher = addButton(QStringLiteral("cmdHoger"));
+    parts.print = addButton(QStringLiteral("cmdAfdrukken"));
+    return new PracticeStrip(parts, m_layout, this);
 }
 
 QImage Screen::loadPicture(AssetKind kind, const AssetFile &file)

@@ -2,6 +2,7 @@
 
 #include "DesignCanvas.h"
 #include "Layout.h"
+#include "PracticeStrip.h"
 #include "ScreenId.h"
 #include "Widgets.h"
 
@@ -45,6 +46,9 @@ protected:
     TextBox *addTextBox(const QString &name);
     ReadingBox *addReadingBox(const QString &name);
     ScrollingPicture *addScrollingPicture(const QString &name);
+    // The practice strip and its opening button, from the layout's elements
+    // of those names (see PracticeStrip), shut.
+    PracticeStrip *addPracticeStrip();
 
     // Loads a picture from a file of the asset tree, or takes it from the
     // pictures already decoded (general error report, and a null image, when

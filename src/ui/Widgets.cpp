@@ -55,6 +55,12 @@ QString withoutAccessMark(const QString &caption)
     return plain;
 }
 
+void setShown(QWidget *widget, bool shown)
+{
+    widget->setVisible(shown);
+    widget->setEnabled(shown);
+}
+
 void setTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette palette = widget->palette();

@@ -14,6 +14,9 @@ namespace liedolo {
 QString withoutAccessMark(const QString &caption);
 // Gives a widget's text (label, field or button caption) the colour.
 void setTextColour(QWidget *widget, const QColor &colour);
+// Shows and enables a widget, or hides and disables it, so that a hidden
+// button's access key cannot press it either.
+void setShown(QWidget *widget, bool shown);
 
 // Fits its caption again whenever its size or font changes.
 template <class Base>

@@ -120,6 +120,18 @@ class Pipeline(unittest.TestCase):
         self.assertEqual(width, ratio * round(lyrics_area[2] / 15))
         self.assertLessEqual(height, ratio * round(lyrics_area[3] / 15))
 
+    def test_print_sheet_is_the_engraving_at_print_resolution(self):
+        # Beside the screen's sheet, the same music as a PNG at least as wide
+        # as the print layout's sheet area at its resolution, cut to its ink.
+        layouts = layout.load(LAYOUT)
+        needed = layouts.element("print", "imgNoten")["rect"][2] * layouts.number("print", "sheetDpi") / 1440
+        data = (self.app / "Beeld2/kikker2.print.png").read_bytes()
+        self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
+        width, height = int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+        self.assertTrue(needed <= width <= needed + 8, (width, needed))
+        screen_width, screen_height = gif_size(self.app / "Beeld2/kikker2.gif")
+        self.assertAlmostEqual(height / width, screen_height / screen_width, delta=0.1)
+
     def test_sheet_has_a_box_per_bar_and_each_version_its_timed_words(self):
         bars = [tuple(map(int, line.split())) for line in
                 (self.app / "Beeld2/kikker2.bars").read_text(encoding="ascii").splitlines()]

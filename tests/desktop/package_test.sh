@@ -22,7 +22,7 @@ echo "Depends: $depends"
 # name: the toolkit's Dutch texts, the font. The program brings its own
 # soundfont: a system one is only suggested, never pulled in.
 names() { echo "$1" | tr ',|' '\n\n' | sed 's/ *(.*//; s/^ *//; s/ *$//'; }
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libfluidsynth3 libmpg123-0 libsoxr0 libpulse0 \
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libfluidsynth3 libmpg123-0 libsoxr0 libpulse0 \
     qt6-translations-l10n fonts-liberation2; do
     names "$depends" | grep -q -x "$needed" || fail "Depends lacks $needed"
 done

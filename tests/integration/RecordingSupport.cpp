@@ -118,4 +118,41 @@ std::vector<Mismatch> mismatches(const std::vector<float> &live, long liveStart,
     return found;
 }
 
+std::vector<Stretch> stretches(const std::vector<float> &live, long liveStart, const std::vector<float> &reference,
+                               long frames)
+{
+    constexpr long longestGap = rate / 2;
+    frames = std::min(frames, long(reference.size()) / 2 - rate / 2);
+    std::vector<Stretch> found{{0, liveStart}};
+    for (long from = 0; from < frames;) {
+        const long songStart = found.back().liveStart;
+        const long compared = std::min(frames, long(live.size()) / 2 - songStart) - from;
+        if (compared <= 0)
+            break;
+        const std::vector<Mismatch> differences = mismatches(live, songStart + from, reference, from, compared);
+        if (differences.empty())
+            break;
+        // The song goes on later than it would have: look for it up to a
+        // gap's length after where it stopped matching.
+        const long songFrame = from + differences.front().firstFrame;
+        const long liveFrame =
+            lineUp(live, songStart + songFrame + longestGap / 2, reference, songFrame, longestGap / 2);
+        const bool goesOnThere = mismatches(live, liveFrame, reference, songFrame, rate / 100).empty();
+        if (liveFrame - songFrame <= songStart || !goesOnThere)
+            break; // not a gap: something else differs, and the checks of the sound itself say what
+        found.push_back({songFrame, liveFrame - songFrame});
+        from = songFrame;
+    }
+    return found;
+}
+
+long liveFrameOf(const std::vector<Stretch> &stretches, long songFrame)
+{
+    long liveStart = stretches.front().liveStart;
+    for (const Stretch &stretch : stretches)
+        if (stretch.songFrame <= songFrame)
+            liveStart = stretch.liveStart;
+    return liveStart + songFrame;
+}
+
 } // namespace recording

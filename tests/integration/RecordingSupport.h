@@ -43,4 +43,18 @@ struct Mismatch {
 std::vector<Mismatch> mismatches(const std::vector<float> &live, long liveStart, const std::vector<float> &reference,
                                  long referenceStart, long frames);
 
+// A song heard with gaps in it: where the player's stream ran dry (a machine
+// under load), the sink made silence and all that followed came that much
+// later. From 'songFrame' on, the song's frame 0 lies at 'liveStart'.
+struct Stretch {
+    long songFrame = 0;
+    long liveStart = 0;
+};
+// The stretches of the song's first 'frames', the first at 'liveStart'; the
+// song is followed across gaps of up to half a second.
+std::vector<Stretch> stretches(const std::vector<float> &live, long liveStart, const std::vector<float> &reference,
+                               long frames);
+// Where the song's frame lies in the recording.
+long liveFrameOf(const std::vector<Stretch> &stretches, long songFrame);
+
 } // namespace recording

@@ -8,15 +8,21 @@
 # 20 ms of the choice (beyond the delay at rest, beyond what this test's sink
 # has already rendered and cannot take back, which a desktop's sink can, and
 # beyond the 10 ms block the audio thread is busy with while it plays), with
-# the tune fading out, not stopping dead.
+# the tune fading out, not stopping dead. Then the sung version plays
+# again and is slowed to 75 % as it sings: the new tempo must be heard within
+# 100 ms of the choice (beyond what this test's sink has already rendered)
+# and join without a gap or a click.
 # Usage: live_recording_test.sh <sound_server_player> <recording_matches>
-#                               <recording_switch> <folder holding the assets>
+#                               <recording_switch> <recording_tempo>
+#                               <folder holding the assets>
 set -u
 PLAYER=$1
 MATCHES=$2
 SWITCH=$3
-APP_DIR=$4
+TEMPO=$4
+APP_DIR=$5
 SWITCH_BOUND_MS=20
+TEMPO_BOUND_MS=100
 BLOCK_MS=10
 SECONDS_COMPARED=12
 . "$(dirname "$0")/harness.sh"
@@ -56,6 +62,15 @@ echo stop >&3
 sleep 1
 # The player answers each command with the time it took it.
 between_ms=$(tail -n 3 "$WORK/player.out" | awk 'NR == 1 {t = $2} NR == 2 {print $2 - t}')
+tempo_from=$(( $(stat -c %s "$WORK/rec.raw") / 192000 ))
+echo "play $SUNG" >&3
+sleep 3
+echo "tempo 75" >&3
+sleep 2
+echo stop >&3
+echo "tempo 100" >&3
+sleep 1
+tempo_ms=$(tail -n 4 "$WORK/player.out" | awk 'NR == 1 {t = $2} NR == 2 {print $2 - t}')
 echo quit >&3
 exec 3>&-
 stop_recording
@@ -79,6 +94,7 @@ else
 fi
 "$SWITCH" "$TUNE" "$SUNG" "$WORK/rec.raw" "$switch_from" "$between_ms" \
     $(( SWITCH_BOUND_MS + ${sink_ms:-0} + BLOCK_MS )) || failed=1
+"$TEMPO" "$SUNG" "$WORK/rec.raw" "$tempo_from" "$tempo_ms" $(( TEMPO_BOUND_MS + ${sink_ms:-0} )) || failed=1
 
 [ $failed -eq 0 ] && echo PASS
 exit $failed

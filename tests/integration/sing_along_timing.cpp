@@ -324,9 +324,14 @@ int main(int argc, char **argv)
         std::printf("%s is not found in the recording\n", argv[1]);
         return 2;
     }
+    // A gap in the sound (the stream ran dry) moves the rest of the song, and
+    // the words lit with it: each syllable is looked for where its part of
+    // the song was heard.
+    const std::vector<Stretch> heardStretches =
+        stretches(recorder.audio(), start, reference, std::lround(lit.back().sungSeconds * rate) + rate / 2);
     std::vector<double> late, apart;
     for (const Lit &l : lit) {
-        const long heard = onsetNear(recorder.audio(), start + std::lround(l.sungSeconds * rate));
+        const long heard = onsetNear(recorder.audio(), liveFrameOf(heardStretches, std::lround(l.sungSeconds * rate)));
         const Clock::time_point made = recorder.atSink(heard);
         late.push_back(std::chrono::duration<double, std::milli>(l.at - (made + sinkLatency.latencyAt(made))).count());
         apart.push_back(std::fabs(late.back()));
@@ -336,6 +341,10 @@ int main(int argc, char **argv)
     for (const Lit &l : lit)
         litAfterPlay.push_back(std::chrono::duration<double, std::milli>(l.at - played).count() - 1000 * l.sungSeconds);
     const std::vector<double> recorderMs = recorder.latenciesMs();
+    for (size_t i = 1; i < heardStretches.size(); ++i)
+        std::printf("  a gap of %.1f ms in the sound %.3f s into the song\n",
+                    1000.0 * double(heardStretches[i].liveStart - heardStretches[i - 1].liveStart) / rate,
+                    double(heardStretches[i].songFrame) / rate);
     std::printf("  lit a median %.1f ms after its time from the play command; the song heard from %.1f ms after it; "
                 "the recorder held back %.1f ms at the median, %.1f at most\n",
                 median(litAfterPlay),

@@ -2,9 +2,11 @@
 # "Vader Jacob." sung and in its arrangement, played live with the words
 # lighting up, recorded at a private sound server's sink: each syllable must
 # light when it is heard, within 40 ms at the median and 100 ms at worst.
-# Now and then (about one run in five on a loaded machine) the engine's
-# position stays 100-120 ms behind for a whole run, for a reason not yet
-# found; a version that fails is played again in a new process, up to
+# On a loaded machine the player's stream now and then runs dry: the sink
+# makes a gap of silence and the rest of the song comes that much later, the
+# words with it (the engine counts what the server has really played). The
+# check follows the song across such gaps. A version that still fails (an
+# onset drowned by a gap next to it) is played again in a new process, up to
 # twice, and the failed tries' figures stay in the log.
 # Usage: sing_along_timing_test.sh <sing_along_timing> <folder holding the assets>
 set -u

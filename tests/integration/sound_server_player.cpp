@@ -1,6 +1,7 @@
 // A live engine with the program's two players, for the sound-server tests:
 // the command "play <file>" on standard input plays the file on the song
-// player as the program does (stop, set, play), "stop" stops it, "quit"
+// player as the program does (stop, set, play), "stop" stops it, "tempo
+// <percent>" and "key <semitones>" set its practice tempo and key, "quit"
 // ends. Each command is answered "ok <ms>", the milliseconds of a steady
 // clock when it was taken. The sound subsystem's warnings go to standard
 // error as usual.
@@ -26,6 +27,10 @@ int main(int argc, char **argv)
             music.playSong(QString::fromStdString(line.substr(5)));
         } else if (line == "stop") {
             music.mediaPlayer2().stop();
+        } else if (line.rfind("tempo ", 0) == 0) {
+            music.mediaPlayer2().setTempoPercent(std::stoi(line.substr(6)));
+        } else if (line.rfind("key ", 0) == 0) {
+            music.mediaPlayer2().setTransposeSemitones(std::stoi(line.substr(4)));
         } else if (line == "quit") {
             break;
         }

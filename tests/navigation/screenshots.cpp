@@ -1,21 +1,27 @@
 // Renders the screens a child sees to PNG files, headless, with the
-// generated assets: liedolo-screenshots <app folder> <output folder> [--every-page | --sheet-at WxH]
+// generated assets: liedolo-screenshots <app folder> <output folder> [--every-page | --sheet-at WxH | --print]
 // (--every-page adds each list page and one song of each player page;
 // --sheet-at grabs only the sheet music of the song with the most verses on
 // the first list page, on a screen of 1920x1080 or a multiple of it that
-// shows every pixel that many times, as a desktop on a 3840x2160 screen does)
+// shows every pixel that many times, as a desktop on a 3840x2160 screen does;
+// --print only prints "Vader Jacob." to a PDF file and renders its pages with
+// pdftoppm, print-page1.png and on)
 #include "RecordingAudio.h"
 #include "Liedolo.h"
 #include "Catalogue.h"
 #include "SearchScreen.h"
 #include "SingAlong.h"
+#include "PrintedSong.h"
 #include "StartScreen.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -74,6 +80,15 @@ void grabForTheClass(Navigator &nav, const char *area, const QString &file)
     settle();
 }
 
+// The practice strip open, a little slower and lower, then shut again.
+void grabPractice(Navigator &nav, const QString &file)
+{
+    for (const char *button : {"cmdOefenen", "cmdLangzamer", "cmdLager", "cmdLager"})
+        press(nav, button);
+    grab(nav, file);
+    press(nav, "cmdOefenen");
+}
+
 // The sung version playing with its words lit, a little into the song, then
 // (on a large screen) the lyrics as the class sees them; stops it again.
 void grabSingAlong(Navigator &nav, testing::RecordingPlayer &songs, const QString &out, const QString &suffix,
@@ -83,6 +98,7 @@ void grabSingAlong(Navigator &nav, testing::RecordingPlayer &songs, const QStrin
     press(nav, "cmdZang");
     QTest::qWait(3 * SingAlong::tickMs);
     grab(nav, out + "/player-lit" + suffix);
+    grabPractice(nav, out + "/player-practice" + suffix);
     if (forTheClass)
         grabForTheClass(nav, "txtTekst", out + "/class-lyrics" + suffix);
     songs.stop();
@@ -144,6 +160,25 @@ void grabSheetMusic(Navigator &nav, const QString &file)
     grab(nav, file);
 }
 
+// "Vader Jacob." on paper: printed to a PDF file as the print dialog prints
+// to one, each page rendered at a modest resolution.
+int printPages(const QString &out)
+{
+    const SongEntry *jacob = testing::songByStem(QStringLiteral("jacob"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("jacob.pdf"));
+    const int pages = jacob ? testing::printToPdf(*jacob, pdf).pages : 0;
+    for (int page = 1; page <= pages; ++page) {
+        const QString number = QString::number(page), file = out + QStringLiteral("/print-page") + number;
+        if (QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), QStringLiteral("-f"),
+                               number, QStringLiteral("-l"), number, QStringLiteral("-singlefile"), pdf, file}) != 0)
+            return 1;
+        std::printf("%s.png\n", qPrintable(file));
+    }
+    return pages > 0 ? 0 : 1;
+}
+
 bool hasOption(int argc, char **argv, const char *option) { return argc > 3 && QByteArray(argv[3]) == option; }
 
 // The screen size of --sheet-at; empty when the option is not given or is
@@ -180,6 +215,8 @@ int main(int argc, char **argv)
     const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
     QDir().mkpath(out);
     AssetRoots::pinForTests(appDir, appDir);
+    if (hasOption(argc, argv, "--print"))
+        return printPages(out);
     if (!sheetSize.isEmpty()) {
         testing::RecordingEngine engine;
         Program program(engine);

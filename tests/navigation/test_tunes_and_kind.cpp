@@ -146,7 +146,11 @@ TEST_F(KindPages, RowsOfTheSecondPageOpenTheSongOfTheirLabel)
         EXPECT_EQ(run.engine.songs().calls.mid(run.engine.songs().calls.size() - 3),
                   playing(fileOf(ScreenId::frmKinderen2, c.number, AssetKind::KindTune)))
             << "the song plays as the page opens";
-        EXPECT_EQ(run.current()->findChildren<QPushButton *>().size(), 1) << "only \"&Sluiten\"";
+        QStringList shownButtons;
+        for (QPushButton *button : run.current()->findChildren<QPushButton *>())
+            if (button->isVisible())
+                shownButtons << button->objectName();
+        EXPECT_EQ(shownButtons, QStringList({"cmdEinde", "cmdOefenen"})) << "only \"&Sluiten\", and practice";
     }
 }
 

@@ -30,11 +30,15 @@ public:
     }
     int playState() const override { return state; }
     std::optional<double> heardSeconds() const override { return state == Playing ? heard : std::nullopt; }
+    void setTempoPercent(int percent) override { tempoPercent = percent; }
+    void setTransposeSemitones(int semitones) override { transpose = semitones; }
 
     int state;
     std::optional<double> heard; // what a playing player says it is at
     QString file;
     QStringList calls;
+    int tempoPercent = ownTempoPercent;
+    int transpose = 0;
 };
 
 // Hands out recording players; the last two made are the session's.

@@ -3,6 +3,7 @@
 #include "ClassView.h"
 #include "DesignCanvas.h"
 #include "Navigator.h"
+#include "SongPrint.h"
 
 #include <QMouseEvent>
 
@@ -22,12 +23,6 @@ QString controlName(PlayerButton button)
     case PlayerButton::Noten: return QStringLiteral("cmdNoten");
     }
     return {};
-}
-
-void setShown(QWidget *widget, bool shown)
-{
-    widget->setVisible(shown);
-    widget->setEnabled(shown);
 }
 
 // The sheet music is drawn at a whole multiple of the lyrics area's width in
@@ -73,6 +68,10 @@ PlayerPage::PlayerPage(ScreenId id, Navigator &navigator, Session &session)
         m_imgNoten->viewport()->installEventFilter(this);
     }
     connect(addButton("cmdEinde"), &QPushButton::clicked, this, &PlayerPage::leave);
+    m_practice = addPracticeStrip();
+    connect(m_practice, &PracticeStrip::practiceChanged, this,
+            [this](int tempoPercent, int semitones) { m_session.music().practise(tempoPercent, semitones); });
+    connect(m_practice, &PracticeStrip::printRequested, this, &PlayerPage::printSong);
 }
 
 Button *PlayerPage::addPlaceButton(const QString &name, int place)
@@ -213,6 +212,12 @@ void PlayerPage::showSheetMusic(bool sheet)
     m_txtTekst->setVisible(!sheet);
     setShown(m_cmdTekst, sheet);
     setShown(m_cmdNoten, !sheet);
+}
+
+void PlayerPage::printSong()
+{
+    if (const SongEntry *entry = song())
+        SongPrint::printWithDialog(*entry, this);
 }
 
 void PlayerPage::leave()

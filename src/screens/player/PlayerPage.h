@@ -36,6 +36,7 @@ private:
     void markBar(int bar);
     void showForTheClass(bool sheet);
     void leave();
+    void printSong();
 
     Session &m_session;
     const CataloguePage &m_page;
@@ -50,6 +51,7 @@ private:
     Button *m_cmdNoten = nullptr;
     Button *m_cmdTekst = nullptr;
     std::map<AssetKind, Button *> m_soundButtons;
+    PracticeStrip *m_practice;
 };
 
 } // namespace liedolo

@@ -6,7 +6,13 @@ namespace liedolo {
 
 TunesPage::TunesPage(ScreenId id, Navigator &navigator, Session &session)
     : ListScreen(id, navigator), m_session(session)
-{}
+{
+    // A tune has no words to print; it plays slower or lower like a song.
+    PracticeStrip *practice = addPracticeStrip();
+    practice->setPrintable(false);
+    connect(practice, &PracticeStrip::practiceChanged, this,
+            [this](int tempoPercent, int semitones) { m_session.music().practise(tempoPercent, semitones); });
+}
 
 void TunesPage::chooseTitle(const SongEntry &entry)
 {

@@ -28,6 +28,7 @@ public:
     // percent of the song's own (pitch unchanged) and the key in semitones
     // from the song's own (the drums stay as they are). They act at once,
     // from where the song is; heardSeconds() stays in the song's own time.
+    static constexpr int ownTempoPercent = 100;
     virtual void setTempoPercent(int percent) { (void)percent; }
     virtual void setTransposeSemitones(int semitones) { (void)semitones; }
 };
