@@ -262,7 +262,9 @@ TEST_F(PracticePlay, MidiKeyChangeWhileANoteIsHeldLeavesNoNoteHanging)
     player->setTransposeSemitones(4);
     const auto held = render(*engine, 1.2);
     EXPECT_NEAR(cents(pitchHz(held, 0.0, 0.1), pitchHz(before, 0.1, 0.1)), 0.0, 3.0);
-    EXPECT_LT(peak(held, 0.6, 0.7), 1e-3f) << "the note was not let go";
+    // Let go, the organ has faded far under its held level 0.3 s later; a note
+    // left hanging would still sound at that level.
+    EXPECT_LT(peak(held, 0.6, 0.7), peak(before, 0.1, 0.3) * 0.02f) << "the note was not let go";
     EXPECT_NEAR(cents(pitchHz(held, 0.75, 0.1), pitchHz(before, 0.1, 0.1)), 400.0, 3.0);
 }
 
