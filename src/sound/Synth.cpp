@@ -28,6 +28,7 @@ fluid_settings_t *newSynthSettings(AudioEngine::SampleLoading loading, SynthRole
     // Pinning 150 MB of samples fails under the usual memory-lock limit anyway,
     // after a costly attempt.
     fluid_settings_setint(settings, "synth.lock-memory", 0);
+    fluid_settings_setint(settings, "synth.polyphony", engine::voicesPerSynth);
     if (role == SynthRole::NeverPlays) {
         fluid_settings_setint(settings, "synth.polyphony", 1);
         fluid_settings_setint(settings, "synth.reverb.active", 0);

@@ -14,7 +14,10 @@ namespace liedolo {
 class SharedPictures {
 public:
     using Decoder = std::function<QImage(const QString &path)>;
-    static constexpr qsizetype keptBytes = 12 << 20;
+    // A player page's picture and sheets come to about 3 MiB decoded: the
+    // budget keeps the page just left and the list it came from, not every
+    // song a child has browsed past.
+    static constexpr qsizetype keptBytes = 4 << 20;
 
     // The picture at 'path', decoded by 'decode' unless it is kept; a null
     // picture (one that could not be read) is not kept.

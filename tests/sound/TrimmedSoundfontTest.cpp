@@ -2,7 +2,8 @@
 // samples loaded when needed as the program loads them, must make every MIDI
 // file of the asset tree sound exactly as the full soundfont with all its
 // samples loaded at once: one pass of each file, and the reverb's tail,
-// rendered offline with both and compared sample for sample.
+// rendered offline with both and compared sample for sample. And every file
+// must fit the voices an engine's synthesizer has.
 // Usage: test_trimmed_soundfont <asset tree> <full soundfont>
 #include "AudioEngine.h"
 #include "MidiFile.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <fluidsynth.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -106,6 +108,39 @@ TEST(TrimmedSoundfont, EveryMidiFileSoundsAsWithTheFullSoundfont)
         EXPECT_EQ(firstDifference(full, trimmed, file, song.passFrames + tailFrames), -1)
             << file.toStdString() << " sounds otherwise with the trimmed soundfont (frame given)";
     }
+}
+
+// The engine's synthesizers sound at most voicesPerSynth voices at once; a
+// song that needs more would have notes cut off by newer ones. Each file is
+// played twice in a row, as the program repeats it (the last notes ring into
+// the next pass), on a synthesizer without that limit, counting the voices.
+TEST(TrimmedSoundfont, EveryMidiFileFitsTheEnginesVoices)
+{
+    constexpr int unlimited = 1024;
+    fluid_settings_t *settings = new_fluid_settings();
+    fluid_settings_setint(settings, "synth.polyphony", unlimited);
+    fluid_settings_setnum(settings, "synth.sample-rate", AudioEngine::sampleRate);
+    fluid_settings_setint(settings, "synth.reverb.active", 0); // they sound no voices, and cost time
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fluid_synth_t *synth = new_fluid_synth(settings);
+    ASSERT_NE(fluid_synth_sfload(synth, QFile::encodeName(fullSoundfont).constData(), 1), FLUID_FAILED);
+    std::vector<float> block(2 * blockFrames);
+    for (const QString &file : midiFilesOfTree()) {
+        fluid_player_t *player = new_fluid_player(synth);
+        fluid_player_add(player, QFile::encodeName(file).constData());
+        fluid_player_set_loop(player, 2);
+        fluid_player_play(player);
+        int most = 0;
+        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
+            fluid_synth_write_float(synth, blockFrames, block.data(), 0, 2, block.data(), 1, 2);
+            most = std::max(most, fluid_synth_get_active_voice_count(synth));
+        }
+        delete_fluid_player(player);
+        fluid_synth_system_reset(synth);
+        EXPECT_LE(most, engine::voicesPerSynth) << file.toStdString() << " sounds " << most << " voices at once";
+    }
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
 }
 
 int main(int argc, char **argv)
