@@ -170,12 +170,10 @@ void LiveOutput::idle(AudioOutput &output)
     output.resume();
 }
 
-// The server's client library starts its own thread for each stream, at the
-// priority of the thread that opens it; a stream found again by the watcher
-// must be fed as promptly as the first, opened by the audio thread.
+// The stream the watcher opens is handed to the audio thread, which runs its
+// connection from then on.
 void LiveOutput::watchServer()
 {
-    raiseAudioThreadPriority();
     std::unique_lock lock(m_watchMutex);
     for (;;) {
         m_watchCv.wait(lock, [this] { return m_quit || m_serverWanted; });

@@ -29,10 +29,10 @@ class LiveOutput {
 public:
     static constexpr int blockFrames = 480; // 10 ms, a tenth of the server's buffer: the mixer's step
     static constexpr int serverBufferMs = engine::outputBufferMs;
-    // The most the thread mixes and writes at once: what the server asks
-    // for at a time, a quarter of its buffer. One piece per request keeps the
-    // hand-offs between the thread, the server's client and the server few.
-    static constexpr int pieceFrames = serverBufferMs * engine::sampleRate / 1000 / 4;
+    // The most the thread mixes and writes at once: half its buffer, more
+    // than the server asks for at a time (about a third). One piece per
+    // request keeps the wake-ups of the thread and the server few.
+    static constexpr int pieceFrames = serverBufferMs * engine::sampleRate / 1000 / 2;
     static constexpr auto serverRetryInterval = std::chrono::seconds(1);
     // A sound cut short fades out over this many frames (5 ms: no click, and
     // gone before a child hears it linger) ...
