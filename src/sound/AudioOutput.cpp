@@ -5,6 +5,7 @@
 #include <pulse/mainloop.h>
 #include <pulse/stream.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <thread>
 
@@ -77,12 +78,20 @@ public:
 
     int framesWanted(int atMost) override
     {
-        size_t room = 0;
         QString error;
-        while (streamReady(&error) && (room = pa_stream_writable_size(m_stream)) == 0)
+        while (streamReady(&error)) {
+            const size_t frames = pa_stream_writable_size(m_stream) / bytesPerFrame;
+            if (m_interrupted.exchange(false, std::memory_order_relaxed) || frames > 0)
+                return int(std::min<size_t>(frames, size_t(atMost)));
             waitForServer();
-        const size_t frames = room / bytesPerFrame;
-        return frames == 0 ? atMost : int(std::min<size_t>(frames, size_t(atMost)));
+        }
+        return atMost; // the next write says why
+    }
+
+    void interrupt() override
+    {
+        m_interrupted.store(true, std::memory_order_relaxed);
+        pa_mainloop_wakeup(m_loop);
     }
 
     int64_t delayFrames() const override { return m_delayFrames; }
@@ -193,7 +202,11 @@ private:
         attr.maxlength = uint32_t(-1);
         attr.tlength = bytesPerMs * uint32_t(bufferMs);
         attr.prebuf = uint32_t(-1);
-        attr.minreq = uint32_t(-1);
+        // The server lets its sink take (tlength - 2 * minreq) / 2 ahead and
+        // asks for more each time the sink has played that much: 40 ms here,
+        // where the default minreq (20 ms) gave 30 ms, so fewer wake-ups for
+        // us and the server, with as much buffered as before.
+        attr.minreq = bytesPerMs * 10;
         attr.fragsize = uint32_t(-1);
 
         m_stream = pa_stream_new(m_context, "Muziek", &spec, nullptr);
@@ -266,6 +279,7 @@ private:
     pa_stream *m_stream = nullptr;
     int m_rate = 0;
     bool m_broken = false; // the context, the stream or the main loop failed
+    std::atomic<bool> m_interrupted{false};
     int64_t m_delayFrames = 0;
 };
 

@@ -56,6 +56,8 @@ private:
     bool write(std::unique_ptr<AudioOutput> *output, const float *piece, int frames);
     bool fadeOutCutSound(std::unique_ptr<AudioOutput> *output, float *piece, int frames);
     void lose(std::unique_ptr<AudioOutput> *output, const QString &error);
+    void replaceOutput(std::unique_ptr<AudioOutput> *output, std::unique_ptr<AudioOutput> next);
+    void interruptOutput();
 
     Mixer &m_mixer;
     RealtimeHook<BlockTimer> m_timer;
@@ -67,6 +69,7 @@ private:
     bool m_quit = false;
     bool m_serverWanted = false;
     std::unique_ptr<AudioOutput> m_returnedServer;
+    AudioOutput *m_current = nullptr; // the audio thread's output, for interruptOutput()
     std::atomic<bool> m_quitting{false};
     std::atomic<bool> m_serverReturned{false};
 
