@@ -2,9 +2,10 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/mainloop.h>
 #include <pulse/stream.h>
-#include <pulse/thread-mainloop.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <thread>
 
@@ -14,56 +15,50 @@ namespace {
 
 constexpr size_t bytesPerFrame = 2 * sizeof(float);
 
-// A playback stream on the sound server, driven through a main loop thread of
-// the server's client library, so that the stream can be corked while
-// nothing plays and a lost server is noticed at the next write.
+// A playback stream on the sound server. The thread that writes to it also
+// runs the connection's main loop, while it waits for the server to ask for
+// more: a request wakes it directly. With a main loop thread of the server's
+// client library in between, every request cost several context switches and
+// lock hand-offs between the two threads, more than the mixing itself. Corked,
+// the stream costs nothing while nothing plays; a lost server is noticed at
+// the next write.
 class SoundServerOutput final : public AudioOutput {
 public:
-    SoundServerOutput() : m_loop(pa_threaded_mainloop_new()) {}
+    SoundServerOutput() : m_loop(pa_mainloop_new()) {}
 
     ~SoundServerOutput() override
     {
         if (!m_loop)
             return;
-        pa_threaded_mainloop_lock(m_loop);
         if (m_stream) {
-            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-            pa_stream_set_write_callback(m_stream, nullptr, nullptr);
             pa_stream_disconnect(m_stream);
             pa_stream_unref(m_stream);
         }
         if (m_context) {
-            pa_context_set_state_callback(m_context, nullptr, nullptr);
             pa_context_disconnect(m_context);
             pa_context_unref(m_context);
         }
-        pa_threaded_mainloop_unlock(m_loop);
-        pa_threaded_mainloop_stop(m_loop);
-        pa_threaded_mainloop_free(m_loop);
+        pa_mainloop_free(m_loop);
     }
 
     bool open(int rate, int bufferMs, bool mayStartServer, QString *error)
     {
-        if (!m_loop || pa_threaded_mainloop_start(m_loop) < 0) {
+        if (!m_loop) {
             *error = QStringLiteral("cannot start the sound server's client");
             return false;
         }
-        pa_threaded_mainloop_lock(m_loop);
-        const bool ok = connectContext(mayStartServer, error) && connectStream(rate, bufferMs, error);
-        pa_threaded_mainloop_unlock(m_loop);
-        return ok;
+        return connectContext(mayStartServer, error) && connectStream(rate, bufferMs, error);
     }
 
     bool write(const float *interleaved, int frames, QString *error) override
     {
         const auto *data = reinterpret_cast<const uint8_t *>(interleaved);
         size_t left = size_t(frames) * bytesPerFrame;
-        pa_threaded_mainloop_lock(m_loop);
         bool ok = true;
         while (left > 0 && (ok = streamReady(error))) {
             const size_t room = pa_stream_writable_size(m_stream);
             if (room == 0) {
-                pa_threaded_mainloop_wait(m_loop); // woken by a request or a change of state
+                waitForServer();
                 continue;
             }
             const size_t n = std::min(room, left);
@@ -72,25 +67,31 @@ public:
                 ok = false;
                 break;
             }
+            send();
             data += n;
             left -= n;
         }
         if (ok)
             measureDelay();
-        pa_threaded_mainloop_unlock(m_loop);
         return ok;
     }
 
     int framesWanted(int atMost) override
     {
-        size_t room = 0;
         QString error;
-        pa_threaded_mainloop_lock(m_loop);
-        while (streamReady(&error) && (room = pa_stream_writable_size(m_stream)) == 0)
-            pa_threaded_mainloop_wait(m_loop); // woken by a request or a change of state
-        pa_threaded_mainloop_unlock(m_loop);
-        const size_t frames = room / (2 * sizeof(float));
-        return frames == 0 ? atMost : int(std::min<size_t>(frames, size_t(atMost)));
+        while (streamReady(&error)) {
+            const size_t frames = pa_stream_writable_size(m_stream) / bytesPerFrame;
+            if (m_interrupted.exchange(false, std::memory_order_relaxed) || frames > 0)
+                return int(std::min<size_t>(frames, size_t(atMost)));
+            waitForServer();
+        }
+        return atMost; // the next write says why
+    }
+
+    void interrupt() override
+    {
+        m_interrupted.store(true, std::memory_order_relaxed);
+        pa_mainloop_wakeup(m_loop);
     }
 
     int64_t delayFrames() const override { return m_delayFrames; }
@@ -99,50 +100,44 @@ public:
     // holds is dropped, so that the next sound does not wait behind it.
     void pause() override
     {
-        pa_threaded_mainloop_lock(m_loop);
         forget(pa_stream_cork(m_stream, 1, nullptr, nullptr));
         forget(pa_stream_flush(m_stream, nullptr, nullptr));
-        pa_threaded_mainloop_unlock(m_loop);
+        send();
     }
 
     void resume() override
     {
-        pa_threaded_mainloop_lock(m_loop);
         forget(pa_stream_cork(m_stream, 0, nullptr, nullptr));
-        pa_threaded_mainloop_unlock(m_loop);
+        send();
     }
 
     // The indices the server reports are fresh only after a timing update:
     // the interpolated ones would guess where the server is.
     int64_t replaceableFrames() override
     {
-        pa_threaded_mainloop_lock(m_loop);
-        int64_t frames = -1;
         QString ignored;
-        if (streamReady(&ignored) && updateTiming()) {
-            const pa_timing_info *timing = pa_stream_get_timing_info(m_stream);
-            if (timing && !timing->write_index_corrupt && !timing->read_index_corrupt)
-                frames = std::max<int64_t>(0, (timing->write_index - timing->read_index) / int64_t(bytesPerFrame));
-        }
-        pa_threaded_mainloop_unlock(m_loop);
-        return frames;
+        if (!streamReady(&ignored) || !updateTiming())
+            return -1;
+        const pa_timing_info *timing = pa_stream_get_timing_info(m_stream);
+        if (!timing || timing->write_index_corrupt || timing->read_index_corrupt)
+            return -1;
+        return std::max<int64_t>(0, (timing->write_index - timing->read_index) / int64_t(bytesPerFrame));
     }
 
     // The stream's queue takes a write at an earlier place and drops the
     // frames after it as the writes that follow cover them.
     bool overwrite(int64_t back, const float *interleaved, int frames, QString *error) override
     {
-        pa_threaded_mainloop_lock(m_loop);
-        bool ok = streamReady(error);
-        if (ok && pa_stream_write(m_stream, interleaved, size_t(frames) * bytesPerFrame, nullptr,
-                                  -back * int64_t(bytesPerFrame), PA_SEEK_RELATIVE) < 0) {
+        if (!streamReady(error))
+            return false;
+        if (pa_stream_write(m_stream, interleaved, size_t(frames) * bytesPerFrame, nullptr,
+                            -back * int64_t(bytesPerFrame), PA_SEEK_RELATIVE) < 0) {
             *error = serverError();
-            ok = false;
+            return false;
         }
-        if (ok)
-            measureDelay();
-        pa_threaded_mainloop_unlock(m_loop);
-        return ok;
+        send();
+        measureDelay();
+        return true;
     }
 
 private:
@@ -152,19 +147,33 @@ private:
             pa_operation_unref(operation);
     }
 
-    static void wake(void *self) { pa_threaded_mainloop_signal(static_cast<SoundServerOutput *>(self)->m_loop, 0); }
+    // Sleeps until something comes from the server (or a timer of the
+    // client's is due) and handles it.
+    void waitForServer()
+    {
+        if (pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
+            m_broken = true;
+    }
+
+    // What was just written or asked goes out now, not at the next wait.
+    void send() { pa_mainloop_iterate(m_loop, 0, nullptr); }
 
     QString serverError() const { return QString::fromUtf8(pa_strerror(pa_context_errno(m_context))); }
 
     bool connectContext(bool mayStartServer, QString *error)
     {
-        m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Liedolo");
+        m_context = pa_context_new(pa_mainloop_get_api(m_loop), "Liedolo");
         if (!m_context) {
             *error = QStringLiteral("cannot reach the sound server");
             return false;
         }
         pa_context_set_state_callback(
-            m_context, [](pa_context *, void *self) { wake(self); }, this);
+            m_context,
+            [](pa_context *context, void *self) {
+                if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context)))
+                    static_cast<SoundServerOutput *>(self)->m_broken = true;
+            },
+            this);
         if (pa_context_connect(m_context, nullptr, mayStartServer ? PA_CONTEXT_NOFLAGS : PA_CONTEXT_NOAUTOSPAWN,
                                nullptr) < 0) {
             *error = serverError();
@@ -174,11 +183,11 @@ private:
             const pa_context_state_t state = pa_context_get_state(m_context);
             if (state == PA_CONTEXT_READY)
                 return true;
-            if (!PA_CONTEXT_IS_GOOD(state)) {
+            if (m_broken) {
                 *error = serverError();
                 return false;
             }
-            pa_threaded_mainloop_wait(m_loop);
+            waitForServer();
         }
     }
 
@@ -193,7 +202,11 @@ private:
         attr.maxlength = uint32_t(-1);
         attr.tlength = bytesPerMs * uint32_t(bufferMs);
         attr.prebuf = uint32_t(-1);
-        attr.minreq = uint32_t(-1);
+        // The server lets its sink take (tlength - 2 * minreq) / 2 ahead and
+        // asks for more each time the sink has played that much: 40 ms here,
+        // where the default minreq (20 ms) gave 30 ms, so fewer wake-ups for
+        // us and the server, with as much buffered as before.
+        attr.minreq = bytesPerMs * 10;
         attr.fragsize = uint32_t(-1);
 
         m_stream = pa_stream_new(m_context, "Muziek", &spec, nullptr);
@@ -202,9 +215,12 @@ private:
             return false;
         }
         pa_stream_set_state_callback(
-            m_stream, [](pa_stream *, void *self) { wake(self); }, this);
-        pa_stream_set_write_callback(
-            m_stream, [](pa_stream *, size_t, void *self) { wake(self); }, this);
+            m_stream,
+            [](pa_stream *stream, void *self) {
+                if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+                    static_cast<SoundServerOutput *>(self)->m_broken = true;
+            },
+            this);
         m_rate = rate;
         const auto flags =
             pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
@@ -216,30 +232,30 @@ private:
             const pa_stream_state_t state = pa_stream_get_state(m_stream);
             if (state == PA_STREAM_READY)
                 return true;
-            if (!PA_STREAM_IS_GOOD(state)) {
+            if (m_broken) {
                 *error = serverError();
                 return false;
             }
-            pa_threaded_mainloop_wait(m_loop);
+            waitForServer();
         }
     }
 
-    // With the main loop locked; false when the server did not answer.
+    // False when the server did not answer.
     bool updateTiming()
     {
-        pa_operation *operation = pa_stream_update_timing_info(
-            m_stream, [](pa_stream *, int, void *self) { wake(self); }, this);
+        pa_operation *operation = pa_stream_update_timing_info(m_stream, nullptr, nullptr);
         if (!operation)
             return false;
-        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-            pa_threaded_mainloop_wait(m_loop);
+        send();
+        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING && !m_broken)
+            waitForServer();
         const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
         pa_operation_unref(operation);
         return done;
     }
 
-    // With the main loop locked. The server's timing is interpolated between
-    // its updates, so asking costs no round trip.
+    // The server's timing is interpolated between its updates, so asking
+    // costs no round trip.
     void measureDelay()
     {
         pa_usec_t usec = 0;
@@ -248,20 +264,23 @@ private:
             m_delayFrames = negative ? 0 : int64_t(usec * uint64_t(m_rate) / 1000000);
     }
 
-    // With the main loop locked.
+    // Once connected, the state callbacks say when the context or the
+    // stream breaks down, so that asking costs no call into the library.
     bool streamReady(QString *error) const
     {
-        if (pa_context_get_state(m_context) == PA_CONTEXT_READY && pa_stream_get_state(m_stream) == PA_STREAM_READY)
+        if (!m_broken)
             return true;
         *error = pa_context_errno(m_context) ? serverError() : QStringLiteral("the stream was closed");
         return false;
     }
 
-    pa_threaded_mainloop *m_loop;
+    pa_mainloop *m_loop;
     pa_context *m_context = nullptr;
     pa_stream *m_stream = nullptr;
     int m_rate = 0;
-    int64_t m_delayFrames = 0; // audio thread
+    bool m_broken = false; // the context, the stream or the main loop failed
+    std::atomic<bool> m_interrupted{false};
+    int64_t m_delayFrames = 0;
 };
 
 class SilentOutput final : public AudioOutput {

@@ -14,8 +14,10 @@ public:
     virtual ~AudioOutput() = default;
     // Waits until the output can take more and says how many frames, at most
     // 'atMost' and at least one (a broken output takes any, and the next
-    // write() says why).
+    // write() says why), or until interrupt(), when it may say none.
     virtual int framesWanted(int atMost) = 0;
+    // Any thread: a wait in framesWanted(), now or the next one, ends at once.
+    virtual void interrupt() {}
     // False when the output broke down; 'error' then says why.
     virtual bool write(const float *interleaved, int frames, QString *error) = 0;
     // How many of the frames written are not yet heard, as of the last

@@ -35,10 +35,13 @@ void raiseAudioThreadPriority()
 } // namespace
 
 LiveOutput::LiveOutput(Mixer &mixer) : m_mixer(mixer), m_watcher([this] { watchServer(); }), m_thread([this] { run(); })
-{}
+{
+    m_mixer.setPostHook([this] { interruptOutput(); });
+}
 
 LiveOutput::~LiveOutput()
 {
+    m_mixer.setPostHook(nullptr);
     {
         std::lock_guard lock(m_watchMutex);
         m_quit = true;
@@ -53,7 +56,8 @@ LiveOutput::~LiveOutput()
 void LiveOutput::run()
 {
     raiseAudioThreadPriority();
-    std::unique_ptr<AudioOutput> output = openOutput();
+    std::unique_ptr<AudioOutput> output;
+    replaceOutput(&output, openOutput());
     std::vector<float> piece(2 * pieceFrames);
     int tailFrames = 0;  // silence still to send before pausing
     bool fading = false; // a sound cut short is fading out at the server
@@ -84,6 +88,7 @@ void LiveOutput::run()
             write(&output, piece.data(), frames);
         m_mixer.setOutputDelay(output->delayFrames());
     }
+    replaceOutput(&output, nullptr);
 }
 
 bool LiveOutput::write(std::unique_ptr<AudioOutput> *output, const float *piece, int frames)
@@ -121,8 +126,28 @@ bool LiveOutput::fadeOutCutSound(std::unique_ptr<AudioOutput> *output, float *pi
 void LiveOutput::lose(std::unique_ptr<AudioOutput> *output, const QString &error)
 {
     m_written.clear();
-    *output = fallBackToSilence(
-        QStringLiteral("sound output lost (%1); playing on without sound until it is back").arg(error));
+    replaceOutput(output,
+                  fallBackToSilence(
+                      QStringLiteral("sound output lost (%1); playing on without sound until it is back").arg(error)));
+}
+
+// Under the lock, so that interruptOutput() never reaches an output that is
+// gone.
+void LiveOutput::replaceOutput(std::unique_ptr<AudioOutput> *output, std::unique_ptr<AudioOutput> next)
+{
+    std::lock_guard lock(m_watchMutex);
+    *output = std::move(next);
+    m_current = output->get();
+}
+
+// A command for the mixer was posted: the audio thread, perhaps waiting for
+// the server's next request, takes it up now, so that a sound chosen in place
+// of another is heard at once, however seldom the server asks.
+void LiveOutput::interruptOutput()
+{
+    std::lock_guard lock(m_watchMutex);
+    if (m_current)
+        m_current->interrupt();
 }
 
 std::unique_ptr<AudioOutput> LiveOutput::openOutput()
@@ -153,6 +178,7 @@ void LiveOutput::takeReturnedServer(std::unique_ptr<AudioOutput> *output)
         return;
     std::lock_guard lock(m_watchMutex);
     *output = std::move(m_returnedServer);
+    m_current = output->get();
     m_written.clear();
     m_serverReturned.store(false, std::memory_order_relaxed);
 }
@@ -170,12 +196,10 @@ void LiveOutput::idle(AudioOutput &output)
     output.resume();
 }
 
-// The server's client library starts its own thread for each stream, at the
-// priority of the thread that opens it; a stream found again by the watcher
-// must be fed as promptly as the first, opened by the audio thread.
+// The stream the watcher opens is handed to the audio thread, which runs its
+// connection from then on.
 void LiveOutput::watchServer()
 {
-    raiseAudioThreadPriority();
     std::unique_lock lock(m_watchMutex);
     for (;;) {
         m_watchCv.wait(lock, [this] { return m_quit || m_serverWanted; });

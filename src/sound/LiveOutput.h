@@ -29,10 +29,10 @@ class LiveOutput {
 public:
     static constexpr int blockFrames = 480; // 10 ms, a tenth of the server's buffer: the mixer's step
     static constexpr int serverBufferMs = engine::outputBufferMs;
-    // The most the thread mixes and writes at once: what the server asks
-    // for at a time, a quarter of its buffer. One piece per request keeps the
-    // hand-offs between the thread, the server's client and the server few.
-    static constexpr int pieceFrames = serverBufferMs * engine::sampleRate / 1000 / 4;
+    // The most the thread mixes and writes at once: half its buffer, more
+    // than the server asks for at a time (about a third). One piece per
+    // request keeps the wake-ups of the thread and the server few.
+    static constexpr int pieceFrames = serverBufferMs * engine::sampleRate / 1000 / 2;
     static constexpr auto serverRetryInterval = std::chrono::seconds(1);
     // A sound cut short fades out over this many frames (5 ms: no click, and
     // gone before a child hears it linger) ...
@@ -56,6 +56,8 @@ private:
     bool write(std::unique_ptr<AudioOutput> *output, const float *piece, int frames);
     bool fadeOutCutSound(std::unique_ptr<AudioOutput> *output, float *piece, int frames);
     void lose(std::unique_ptr<AudioOutput> *output, const QString &error);
+    void replaceOutput(std::unique_ptr<AudioOutput> *output, std::unique_ptr<AudioOutput> next);
+    void interruptOutput();
 
     Mixer &m_mixer;
     RealtimeHook<BlockTimer> m_timer;
@@ -67,6 +69,7 @@ private:
     bool m_quit = false;
     bool m_serverWanted = false;
     std::unique_ptr<AudioOutput> m_returnedServer;
+    AudioOutput *m_current = nullptr; // the audio thread's output, for interruptOutput()
     std::atomic<bool> m_quitting{false};
     std::atomic<bool> m_serverReturned{false};
 

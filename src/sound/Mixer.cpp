@@ -30,6 +30,7 @@ bool Mixer::post(const MixerCommand &command)
     if (!m_commands.push(command))
         return false;
     wakeUp();
+    m_postHook.callIfFree();
     return true;
 }
 

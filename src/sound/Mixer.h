@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <fluidsynth.h>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,11 @@ public:
     explicit Mixer(int maxBlockFrames);
 
     // The loader's side: false when the queue is full. Wakes a live output
-    // waiting in waitForPost().
+    // waiting in waitForPost(), and calls the post hook.
     bool post(const MixerCommand &command);
+    // Called by post() on the loader's thread: a live output waiting for the
+    // sound server takes the command up at once instead of at its next request.
+    void setPostHook(std::function<void()> hook) { m_postHook.set(std::move(hook)); }
 
     void render(float *out, int frames);
 
@@ -103,6 +107,7 @@ private:
     const int m_maxBlockFrames;
     std::vector<float> m_scratch;
     RealtimeHook<BlockObserver> m_observer;
+    RealtimeHook<std::function<void()>> m_postHook;
     std::atomic<int> m_fadeRequest{0};
     std::atomic<int64_t> m_outputDelay{0};
     std::atomic<int64_t> m_outputDelayAtNs{0}; // steady clock

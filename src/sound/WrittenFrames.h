@@ -13,10 +13,16 @@ class WrittenFrames {
 public:
     explicit WrittenFrames(int capacityFrames) : m_ring(size_t(2 * capacityFrames)) {}
 
+    // In at most two copies, where the ring wraps: a sample at a time, the
+    // index arithmetic cost more than the rest of the audio thread's own work.
     void append(const float *interleaved, int frames)
     {
-        for (int i = 0; i < 2 * frames; ++i)
-            m_ring[size_t((m_end * 2 + i) % int64_t(m_ring.size()))] = interleaved[i];
+        const size_t samples = std::min(size_t(2 * frames), m_ring.size());
+        const float *from = interleaved + (size_t(2 * frames) - samples);
+        const size_t at = size_t((m_end + frames) * 2 - int64_t(samples)) % m_ring.size();
+        const size_t first = std::min(samples, m_ring.size() - at);
+        std::copy_n(from, first, m_ring.data() + at);
+        std::copy_n(from + first, samples - first, m_ring.data());
         m_end += frames;
     }
     // What was written is gone from the output (dropped or replaced).
