@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace liedolo {
 
@@ -298,6 +300,29 @@ QString loudnessProblem(const AsPlayed &measured, double targetLufs)
                    .arg(measured.truePeakDbtp, 0, 'f', 1)
                    .arg(LoudnessTargets::maxTruePeakDbtp, 0, 'f', 0);
     return why.join(QStringLiteral("; "));
+}
+
+bool forEachOnOfflineEngines(const QString &soundfont, bool limiter, int jobs, size_t count,
+                             const std::function<void(AudioEngine &engine, size_t index)> &work)
+{
+    std::atomic<size_t> next{0};
+    std::atomic<bool> fontFailed{false};
+    auto worker = [&] {
+        std::unique_ptr<AudioEngine> engine = AudioEngine::createOffline(soundfont);
+        engine->setOutputLimiter(limiter);
+        if (!engine->waitUntilReady()) {
+            fontFailed = true;
+            return;
+        }
+        for (size_t i; (i = next.fetch_add(1)) < count;)
+            work(*engine, i);
+    };
+    std::vector<std::thread> workers;
+    for (int w = 0; w < std::max(1, jobs); ++w)
+        workers.emplace_back(worker);
+    for (std::thread &thread : workers)
+        thread.join();
+    return !fontFailed;
 }
 
 } // namespace liedolo

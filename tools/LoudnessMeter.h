@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -78,6 +80,12 @@ struct AsPlayed {
     QString error;
 };
 AsPlayed measureAsPlayed(AudioEngine &engine, const QString &path);
+
+// Calls work(engine, i) for every i below 'count', on 'jobs' threads, each
+// with an offline engine of its own on 'soundfont' (its output limiter on or
+// off), the indices taken in turn. False when the soundfont does not load.
+bool forEachOnOfflineEngines(const QString &soundfont, bool limiter, int jobs, size_t count,
+                             const std::function<void(AudioEngine &engine, size_t index)> &work);
 
 // One pass of a sound file as 'engine' renders it (as measureAsPlayed()
 // does), kept: interleaved stereo, or the reason there is none.

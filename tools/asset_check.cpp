@@ -37,12 +37,10 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 using namespace liedolo;
@@ -125,28 +123,15 @@ public:
     void checkLoudness(int jobs)
     {
         std::vector<QString> problems(m_loudness.size());
-        std::atomic<size_t> next{0};
-        std::atomic<bool> fontFailed{false};
-        auto work = [&] {
-            std::unique_ptr<AudioEngine> engine = AudioEngine::createOffline(m_loudnessSoundfont);
-            if (!engine->waitUntilReady()) {
-                fontFailed = true;
-                return;
-            }
-            for (size_t i; (i = next.fetch_add(1)) < m_loudness.size();) {
+        const bool fontLoaded = forEachOnOfflineEngines(
+            m_loudnessSoundfont, true, jobs, m_loudness.size(), [&](AudioEngine &engine, size_t i) {
                 const LoudnessJob &job = m_loudness[i];
                 const double target = job.kind == AssetKind::BackgroundMusic ? LoudnessTargets::backgroundLufs
                                                                              : LoudnessTargets::songLufs;
-                problems[i] = loudnessProblem(measureAsPlayed(*engine, job.path), target);
-            }
-        };
-        std::vector<std::thread> workers;
-        for (int w = 0; w < std::max(1, jobs); ++w)
-            workers.emplace_back(work);
-        for (std::thread &worker : workers)
-            worker.join();
+                problems[i] = loudnessProblem(measureAsPlayed(engine, job.path), target);
+            });
         for (size_t i = 0; i < m_loudness.size(); ++i) {
-            if (fontFailed)
+            if (!fontLoaded)
                 problems[i] =
                     QStringLiteral("loudness not measured: the soundfont %1 does not load").arg(m_loudnessSoundfont);
             if (!problems[i].isEmpty())

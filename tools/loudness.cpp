@@ -38,13 +38,11 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 using namespace liedolo;
@@ -511,29 +509,15 @@ std::optional<std::vector<AsPlayed>> runAll(const std::vector<Sound> &sounds, co
                                             MeasurementCache &cache, bool levelling, bool verbose, int jobs)
 {
     std::vector<AsPlayed> results(sounds.size());
-    std::atomic<size_t> next{0};
-    std::atomic<bool> fontFailed{false};
     std::mutex saveMutex;
-    auto work = [&] {
-        std::unique_ptr<AudioEngine> engine = AudioEngine::createOffline(soundfont);
-        engine->setOutputLimiter(false);
-        if (!engine->waitUntilReady()) {
-            fontFailed = true;
-            return;
-        }
-        Leveller leveller(*engine, cache, levelling, verbose);
-        for (size_t i; (i = next.fetch_add(1)) < sounds.size();) {
-            results[i] = leveller.run(sounds[i]);
+    // The limiter is applied by the leveller itself, at every gain it tries.
+    const bool fontLoaded =
+        forEachOnOfflineEngines(soundfont, false, jobs, sounds.size(), [&](AudioEngine &engine, size_t i) {
+            results[i] = Leveller(engine, cache, levelling, verbose).run(sounds[i]);
             std::lock_guard lock(saveMutex);
             cache.save(); // an interrupted build keeps what it measured
-        }
-    };
-    std::vector<std::thread> workers;
-    for (int w = 0; w < std::max(1, jobs); ++w)
-        workers.emplace_back(work);
-    for (std::thread &worker : workers)
-        worker.join();
-    if (fontFailed)
+        });
+    if (!fontLoaded)
         return std::nullopt;
     return results;
 }
